@@ -1,0 +1,1 @@
+// Keeps a layer library buildable while a folder is still empty.
