@@ -1,0 +1,445 @@
+#include "engine/prefs/PreferenceStore.h"
+
+#include <fmt/format.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <stdexcept>
+#include <system_error>
+
+#include "engine/log/Log.h"
+
+namespace engine {
+
+namespace {
+
+using Type = PreferenceStore::Entry::Type;
+
+// Marks a database as one of ours ("PREF"); a file with another id belongs to someone else.
+constexpr int kApplicationId = 0x50524546;
+constexpr int kSchemaVersion = 1;
+
+// The value column has no declared type, so SQLite keeps each value's own storage class
+// (integer, real, text), and the storage class is the value's type.
+constexpr const char* kCreateSchema =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL,"
+    " value NOT NULL CHECK(typeof(value) IN ('integer', 'real', 'text'))) WITHOUT ROWID";
+
+std::string LastError(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+// Runs SQL without results; on failure returns false with SQLite's message in `error`.
+bool Exec(sqlite3* db, const std::string& sql, std::string& error) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) {
+        return true;
+    }
+    error = message ? message : LastError(db);
+    sqlite3_free(message);
+    return false;
+}
+
+// The first column of the first row of a query, or nullopt with SQLite's message in `error`.
+std::optional<long long> QueryInt(sqlite3* db, const char* sql, std::string& error) {
+    sqlite3_stmt* stmt = nullptr;
+    std::optional<long long> result;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+        result = sqlite3_column_int64(stmt, 0);
+    } else {
+        error = LastError(db);
+    }
+    sqlite3_finalize(stmt);
+    return result;
+}
+
+// SQLite's own page-level check: "ok", or what is wrong.
+std::string QuickCheck(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr) != SQLITE_OK) {
+        return LastError(db);
+    }
+    std::string verdict;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        verdict += verdict.empty() ? "" : "; ";
+        verdict += text ? text : "";
+    }
+    if (rc != SQLITE_DONE) {
+        verdict = LastError(db);
+    }
+    sqlite3_finalize(stmt);
+    return verdict;
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+}
+
+std::string UtcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+
+// Moves the database and its journal files aside under one new name, so the moved files still open
+// together. Never overwrites: a name already taken gets a counter.
+std::filesystem::path MoveAside(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    const std::string base = path.string() + ".corrupt-" + UtcStamp();
+    std::string target = base;
+    for (int n = 2; fs::exists(target) || fs::exists(target + "-wal"); ++n) {
+        target = base + "-" + std::to_string(n);
+    }
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const fs::path from = path.string() + suffix;
+        std::error_code error;
+        if (fs::exists(from, error)) {
+            fs::rename(from, target + suffix, error);
+            if (error) {
+                throw std::runtime_error(fmt::format("PreferenceStore: cannot move '{}' aside to '{}': {}",
+                                                     from.string(), target + suffix, error.message()));
+            }
+        }
+    }
+    return target;
+}
+
+std::string TextOf(const std::variant<int, float, std::string>& value) {
+    switch (static_cast<Type>(value.index())) {
+        case Type::Int: return std::to_string(std::get<int>(value));
+        case Type::Float: return fmt::format("{}", std::get<float>(value));
+        case Type::String: return std::get<std::string>(value);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string_view ToString(PreferenceStore::Entry::Type type) {
+    switch (type) {
+        case Type::Int: return "int";
+        case Type::Float: return "float";
+        case Type::String: return "string";
+    }
+    return "?";
+}
+
+struct PreferenceStore::Statement {
+    sqlite3_stmt* stmt = nullptr;
+
+    Statement(sqlite3* db, const char* sql) {
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+            throw std::runtime_error(fmt::format("PreferenceStore: cannot prepare '{}': {}", sql, LastError(db)));
+        }
+    }
+    ~Statement() { sqlite3_finalize(stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void BindText(int index, std::string_view text) {
+        sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    // Steps a statement without results and makes it ready for its next use.
+    bool Run() {
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return rc == SQLITE_DONE;
+    }
+};
+
+PreferenceStore::PreferenceStore(std::filesystem::path databasePath) : path_(std::move(databasePath)) {
+    try {
+        Open();
+    } catch (...) {
+        sqlite3_close_v2(db_);
+        throw;
+    }
+}
+
+PreferenceStore::~PreferenceStore() {
+    Flush();
+    upsert_.reset();
+    remove_.reset();
+    sqlite3_close_v2(db_);
+}
+
+std::filesystem::path PreferenceStore::DefaultPath(std::string_view gameName) {
+    namespace fs = std::filesystem;
+    fs::path dataHome;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute()) {
+        dataHome = xdg;
+    } else {
+        fs::path home;
+        if (const char* env = std::getenv("HOME"); env && *env) {
+            home = env;
+        } else if (const passwd* user = getpwuid(getuid())) {
+            home = user->pw_dir;
+        }
+        dataHome = home / ".local" / "share";
+    }
+    return dataHome / gameName / "prefs.sqlite";
+}
+
+void PreferenceStore::OpenFile() {
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const std::string message = LastError(db_);
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw std::runtime_error(fmt::format("PreferenceStore: cannot open '{}': {}", path_.string(), message));
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 1000);
+}
+
+void PreferenceStore::Open() {
+    if (path_.has_parent_path()) {
+        std::error_code error;
+        std::filesystem::create_directories(path_.parent_path(), error);
+        if (error) {
+            throw std::runtime_error(fmt::format("PreferenceStore: cannot create the folder of '{}': {}",
+                                                 path_.string(), error.message()));
+        }
+    }
+    OpenFile();
+    if (std::string problem = ReadStore(); !problem.empty()) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        const auto movedTo = MoveAside(path_);
+        log::Error(fmt::format("PreferenceStore: '{}' is not a readable preference store ({}); moved it to '{}' "
+                               "and started a fresh store",
+                               path_.string(), problem, movedTo.string()));
+        OpenFile();
+        if (problem = ReadStore(); !problem.empty()) {
+            throw std::runtime_error(
+                fmt::format("PreferenceStore: cannot start a fresh store in '{}': {}", path_.string(), problem));
+        }
+    }
+    upsert_ = std::make_unique<Statement>(db_, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)");
+    remove_ = std::make_unique<Statement>(db_, "DELETE FROM prefs WHERE key = ?1");
+}
+
+// Makes sure the open file is a sound store of ours (an empty file becomes one) and reads every value
+// into memory. Returns what is wrong with the file, or an empty text.
+std::string PreferenceStore::ReadStore() {
+    std::string problem;
+    const auto tables = QueryInt(db_, "SELECT count(*) FROM sqlite_schema", problem);
+    const auto applicationId = tables ? QueryInt(db_, "PRAGMA application_id", problem) : std::nullopt;
+    const auto version = applicationId ? QueryInt(db_, "PRAGMA user_version", problem) : std::nullopt;
+    if (!version) {
+        return problem;
+    }
+    if (*tables == 0 && *applicationId == 0) {
+        // A crash while creating leaves an empty file, which lands here again next time.
+        std::string error;
+        if (!Exec(db_, "PRAGMA journal_mode=WAL", error) || !Exec(db_, "BEGIN IMMEDIATE", error) ||
+            !Exec(db_, kCreateSchema, error) ||
+            !Exec(db_, fmt::format("PRAGMA application_id={}", kApplicationId), error) ||
+            !Exec(db_, fmt::format("PRAGMA user_version={}", kSchemaVersion), error) || !Exec(db_, "COMMIT", error)) {
+            throw std::runtime_error(
+                fmt::format("PreferenceStore: cannot create a store in '{}': {}", path_.string(), error));
+        }
+    } else if (*applicationId != kApplicationId) {
+        return fmt::format("it belongs to another application: application id {:#x}, {} schema objects",
+                           *applicationId, *tables);
+    } else if (*version != kSchemaVersion) {
+        return fmt::format("it has store version {}, this build reads version {}", *version, kSchemaVersion);
+    }
+    if (std::string verdict = QuickCheck(db_); verdict != "ok") {
+        return verdict;
+    }
+    // synchronous=FULL: in WAL mode NORMAL survives a killed process but may lose the last commits on
+    // power loss; FULL syncs the journal at every commit, which is what "flushed means durable" needs.
+    if (std::string error; !Exec(db_, "PRAGMA journal_mode=WAL", error) || !Exec(db_, "PRAGMA synchronous=FULL", error)) {
+        return error;
+    }
+
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &stmt, nullptr) != SQLITE_OK) {
+        return LastError(db_);
+    }
+    ValueMap loaded;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::string key = ColumnText(stmt, 0);
+        switch (sqlite3_column_type(stmt, 1)) {
+            case SQLITE_INTEGER: {
+                const auto value = sqlite3_column_int64(stmt, 1);
+                if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+                    log::Warning(fmt::format("PreferenceStore: key '{}' in '{}' holds {}, outside the int range; "
+                                             "it reads as absent",
+                                             key, path_.string(), value));
+                    continue;
+                }
+                loaded.emplace(std::move(key), static_cast<int>(value));
+                break;
+            }
+            case SQLITE_FLOAT: loaded.emplace(std::move(key), static_cast<float>(sqlite3_column_double(stmt, 1))); break;
+            default: loaded.emplace(std::move(key), ColumnText(stmt, 1)); break;
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        return LastError(db_);
+    }
+    values_ = std::move(loaded);
+    return {};
+}
+
+const PreferenceStore::Value* PreferenceStore::Find(std::string_view key, Entry::Type wanted) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) {
+        return nullptr;
+    }
+    const auto held = static_cast<Entry::Type>(it->second.index());
+    if (held != wanted) {
+        log::Warning(fmt::format("PreferenceStore: key '{}' holds a {}, read as a {}; returning the default", key,
+                                 ToString(held), ToString(wanted)));
+        return nullptr;
+    }
+    return &it->second;
+}
+
+int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+    const Value* value = Find(key, Entry::Type::Int);
+    return value ? std::get<int>(*value) : defaultValue;
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    const Value* value = Find(key, Entry::Type::Float);
+    return value ? std::get<float>(*value) : defaultValue;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    const Value* value = Find(key, Entry::Type::String);
+    return value ? std::get<std::string>(*value) : std::string(defaultValue);
+}
+
+void PreferenceStore::SetInt(std::string_view key, int value) { Set(key, value); }
+
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+    // SQLite stores NaN as NULL, which would make every later flush fail.
+    if (std::isnan(value)) {
+        log::Error(fmt::format("PreferenceStore: key '{}': NaN cannot be stored; the key keeps its value", key));
+        return;
+    }
+    Set(key, value);
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+
+void PreferenceStore::Set(std::string_view key, Value value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        it = values_.emplace(std::string(key), std::move(value)).first;
+    } else {
+        it->second = std::move(value);
+    }
+    pending_.insert_or_assign(std::string(key), it->second);
+    Notify(Write::Kind::Set, key, &it->second);
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+    if (const auto it = values_.find(key); it != values_.end()) {
+        values_.erase(it);
+        pending_.insert_or_assign(std::string(key), std::nullopt);
+        Notify(Write::Kind::Delete, key, nullptr);
+    }
+}
+
+void PreferenceStore::DeleteAll() {
+    values_.clear();
+    pending_.clear();
+    pendingClear_ = true;
+    Notify(Write::Kind::DeleteAll, {}, nullptr);
+}
+
+bool PreferenceStore::Flush() {
+    if (!pendingClear_ && pending_.empty()) {
+        return true;
+    }
+    if (!WritePending()) {
+        return false;
+    }
+    pending_.clear();
+    pendingClear_ = false;
+    return true;
+}
+
+bool PreferenceStore::WritePending() {
+    std::string error;
+    bool ok = Exec(db_, "BEGIN IMMEDIATE", error);
+    if (ok && pendingClear_) {
+        ok = Exec(db_, "DELETE FROM prefs", error);
+    }
+    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+        const auto& [key, value] = *it;
+        Statement& statement = value ? *upsert_ : *remove_;
+        statement.BindText(1, key);
+        if (value) {
+            switch (static_cast<Entry::Type>(value->index())) {
+                case Entry::Type::Int: sqlite3_bind_int(statement.stmt, 2, std::get<int>(*value)); break;
+                case Entry::Type::Float: sqlite3_bind_double(statement.stmt, 2, std::get<float>(*value)); break;
+                case Entry::Type::String: statement.BindText(2, std::get<std::string>(*value)); break;
+            }
+        }
+        if (!statement.Run()) {
+            ok = false;
+            error = LastError(db_);
+        }
+    }
+    if (ok && Exec(db_, "COMMIT", error)) {
+        return true;
+    }
+    if (!sqlite3_get_autocommit(db_)) {
+        std::string ignored;
+        Exec(db_, "ROLLBACK", ignored);
+    }
+    log::Error(fmt::format("PreferenceStore: flushing '{}' failed: {}; the changes stay pending", path_.string(),
+                           error));
+    return false;
+}
+
+std::vector<PreferenceStore::Entry> PreferenceStore::Entries() const {
+    std::vector<Entry> entries;
+    entries.reserve(values_.size());
+    for (const auto& [key, value] : values_) {
+        entries.push_back({key, static_cast<Entry::Type>(value.index()), TextOf(value)});
+    }
+    return entries;
+}
+
+PreferenceStore::ObserverToken PreferenceStore::AddWriteObserver(WriteObserver observer) {
+    observers_.emplace_back(nextToken_, std::move(observer));
+    return nextToken_++;
+}
+
+void PreferenceStore::RemoveWriteObserver(ObserverToken token) {
+    std::erase_if(observers_, [token](const auto& entry) { return entry.first == token; });
+}
+
+void PreferenceStore::Notify(Write::Kind kind, std::string_view key, const Value* value) const {
+    if (observers_.empty()) {
+        return;
+    }
+    const std::string text = value ? TextOf(*value) : std::string();
+    const Write write{kind, key, value ? static_cast<Entry::Type>(value->index()) : Entry::Type::Int, text};
+    // An observer may remove itself (or another) while being told.
+    const auto observers = observers_;
+    for (const auto& [token, observer] : observers) {
+        observer(write);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,301 @@
+#include "engine/prefs/PreferenceStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/log/Log.h"
+#include "tests/engine/support/TempDir.h"
+
+namespace engine {
+namespace {
+
+using testing::ReadBytes;
+using testing::WriteBytes;
+using testing::TempDir;
+using Type = PreferenceStore::Entry::Type;
+
+class PreferenceStoreTest : public ::testing::Test {
+protected:
+    TempDir dir_;
+    std::filesystem::path file_ = dir_ / "prefs.sqlite";
+    CaptureLogSink log_;
+};
+
+// Runs SQL on a file through a connection of its own (someone else's program, or a test's inspection).
+void ExecOn(const std::filesystem::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+TEST_F(PreferenceStoreTest, ValuesReadBackAtOnceAndAfterReopen) {
+    const std::string nul("a\0b", 3);
+    const std::string injection = "x'); DELETE FROM prefs; --";
+    {
+        PreferenceStore store(file_);
+        store.SetInt("min", std::numeric_limits<int>::min());
+        store.SetInt("max", std::numeric_limits<int>::max());
+        store.SetFloat("tiny", std::numeric_limits<float>::denorm_min());
+        store.SetFloat("third", 1.0f / 3.0f);
+        store.SetFloat("inf", -std::numeric_limits<float>::infinity());
+        store.SetString("empty", "");
+        store.SetString("cyrillic", "Привет, мир");
+        store.SetString(nul, nul);
+        store.SetString(injection, injection);
+        EXPECT_EQ(store.GetInt("max"), std::numeric_limits<int>::max());
+        EXPECT_EQ(store.GetString(injection), injection);
+        ASSERT_TRUE(store.Flush());
+    }
+    PreferenceStore store(file_);
+    EXPECT_EQ(store.GetInt("min"), std::numeric_limits<int>::min());
+    EXPECT_EQ(store.GetInt("max"), std::numeric_limits<int>::max());
+    EXPECT_EQ(store.GetFloat("tiny"), std::numeric_limits<float>::denorm_min());
+    EXPECT_EQ(store.GetFloat("third"), 1.0f / 3.0f);
+    EXPECT_EQ(store.GetFloat("inf"), -std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(store.HasKey("empty"));
+    EXPECT_EQ(store.GetString("empty", "default"), "");
+    EXPECT_EQ(store.GetString("cyrillic"), "Привет, мир");
+    EXPECT_EQ(store.GetString(nul), nul);
+    EXPECT_EQ(store.GetString(injection), injection);
+    EXPECT_EQ(store.Entries().size(), 9u);
+    EXPECT_EQ(log_.entries().size(), 0u);
+}
+
+TEST_F(PreferenceStoreTest, AbsentKeysGiveTheDefault) {
+    PreferenceStore store(file_);
+    EXPECT_FALSE(store.HasKey("missing"));
+    EXPECT_EQ(store.GetInt("missing", 7), 7);
+    EXPECT_EQ(store.GetFloat("missing", 2.5f), 2.5f);
+    EXPECT_EQ(store.GetString("missing", "fallback"), "fallback");
+    EXPECT_EQ(log_.entries().size(), 0u);
+}
+
+TEST_F(PreferenceStoreTest, ReadingAnotherTypeGivesTheDefaultAndWarns) {
+    struct Case {
+        Type stored;
+        Type read;
+    };
+    const Case cases[] = {{Type::Int, Type::Float},    {Type::Int, Type::String},   {Type::Float, Type::Int},
+                          {Type::Float, Type::String}, {Type::String, Type::Int}, {Type::String, Type::Float}};
+    PreferenceStore store(file_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(ToString(c.stored)) + " read as " + std::string(ToString(c.read)));
+        log_.Clear();
+        switch (c.stored) {
+            case Type::Int: store.SetInt("key", 5); break;
+            case Type::Float: store.SetFloat("key", 5.5f); break;
+            case Type::String: store.SetString("key", "5"); break;
+        }
+        switch (c.read) {
+            case Type::Int: EXPECT_EQ(store.GetInt("key", -1), -1); break;
+            case Type::Float: EXPECT_EQ(store.GetFloat("key", -1.0f), -1.0f); break;
+            case Type::String: EXPECT_EQ(store.GetString("key", "d"), "d"); break;
+        }
+        ASSERT_EQ(log_.Count(LogLevel::Warning), 1);
+        const std::string warning = log_.Texts(LogLevel::Warning)[0];
+        EXPECT_NE(warning.find("'key'"), std::string::npos) << warning;
+        EXPECT_NE(warning.find(ToString(c.stored)), std::string::npos) << warning;
+        EXPECT_NE(warning.find(ToString(c.read)), std::string::npos) << warning;
+    }
+}
+
+TEST_F(PreferenceStoreTest, DeletionsAreDurableAfterFlush) {
+    {
+        PreferenceStore store(file_);
+        store.SetInt("a", 1);
+        store.SetInt("b", 2);
+        store.SetInt("c", 3);
+        store.Flush();
+        store.DeleteKey("b");
+        EXPECT_FALSE(store.HasKey("b"));
+        store.DeleteKey("never there");
+        store.Flush();
+    }
+    {
+        PreferenceStore store(file_);
+        EXPECT_FALSE(store.HasKey("b"));
+        EXPECT_EQ(store.GetInt("c"), 3);
+        store.DeleteAll();
+        EXPECT_FALSE(store.HasKey("a"));
+        store.SetInt("after", 9);  // a write after DeleteAll survives the same flush
+        store.Flush();
+    }
+    PreferenceStore store(file_);
+    ASSERT_EQ(store.Entries().size(), 1u);
+    EXPECT_EQ(store.GetInt("after"), 9);
+}
+
+TEST_F(PreferenceStoreTest, SettingAKeyReplacesItsType) {
+    {
+        PreferenceStore store(file_);
+        store.SetString("k", "text");
+        store.SetFloat("k", 1.5f);
+    }  // the destructor flushes what is pending
+    PreferenceStore store(file_);
+    EXPECT_EQ(store.GetFloat("k"), 1.5f);
+    EXPECT_EQ(store.Entries(), (std::vector<PreferenceStore::Entry>{{"k", Type::Float, "1.5"}}));
+}
+
+TEST_F(PreferenceStoreTest, EntriesAreSortedWithTheirTextAndType) {
+    PreferenceStore store(file_);
+    store.SetString("b", "two");
+    store.SetFloat("c", 0.1f);
+    store.SetInt("a", -4);
+    const std::vector<PreferenceStore::Entry> expected{
+        {"a", Type::Int, "-4"}, {"b", Type::String, "two"}, {"c", Type::Float, "0.1"}};
+    EXPECT_EQ(store.Entries(), expected);
+}
+
+TEST_F(PreferenceStoreTest, NanIsRefusedAndDoesNotBlockLaterFlushes) {
+    PreferenceStore store(file_);
+    store.SetFloat("f", 1.0f);
+    store.SetFloat("f", std::nanf(""));
+    EXPECT_EQ(log_.Count(LogLevel::Error, "'f'"), 1);
+    EXPECT_EQ(store.GetFloat("f"), 1.0f);
+    EXPECT_TRUE(store.Flush());
+}
+
+TEST_F(PreferenceStoreTest, ObserversSeeEveryWriteUntilRemoved) {
+    PreferenceStore store(file_);
+    std::vector<std::string> seen;
+    const auto token = store.AddWriteObserver([&](const PreferenceStore::Write& write) {
+        using Kind = PreferenceStore::Write::Kind;
+        const char* kind = write.kind == Kind::Set ? "set" : write.kind == Kind::Delete ? "delete" : "clear";
+        seen.push_back(std::string(kind) + " " + std::string(write.key) + "=" + std::string(write.text));
+    });
+    store.SetInt("gold", 10);
+    store.SetFloat("time", 9.25f);
+    store.DeleteKey("gold");
+    store.DeleteKey("absent");
+    store.DeleteAll();
+    store.RemoveWriteObserver(token);
+    store.SetInt("unseen", 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"set gold=10", "set time=9.25", "delete gold=", "clear ="}));
+}
+
+TEST_F(PreferenceStoreTest, FailedFlushKeepsTheChangesPending) {
+    PreferenceStore store(file_);
+    store.SetInt("k", 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(log_.Count(LogLevel::Error, file_.string()), 1);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(PreferenceStore(file_).GetInt("k"), 1);
+}
+
+TEST_F(PreferenceStoreTest, BadFilesAreMovedAsideAndAFreshStoreStarts) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::filesystem::path&);
+    };
+    const Case cases[] = {
+        {"garbage bytes",
+         [](const std::filesystem::path& file) {
+             std::string bytes;
+             for (int i = 0; i < 5000; ++i) {
+                 bytes.push_back(static_cast<char>((i * 7919) % 251));
+             }
+             WriteBytes(file, bytes);
+         }},
+        {"someone else's database",
+         [](const std::filesystem::path& file) {
+             ExecOn(file, "CREATE TABLE contacts(name TEXT, phone TEXT); INSERT INTO contacts VALUES('Ann', '1');");
+         }},
+        {"a store of a newer version",
+         [](const std::filesystem::path& file) {
+             { PreferenceStore(file).SetInt("k", 1); }
+             ExecOn(file, "PRAGMA user_version=2");
+         }},
+        {"a truncated store",
+         [](const std::filesystem::path& file) {
+             {
+                 PreferenceStore store(file);
+                 for (int i = 0; i < 2000; ++i) {
+                     store.SetString("key" + std::to_string(i), std::string(100, 'x'));
+                 }
+             }
+             const std::string bytes = ReadBytes(file);
+             WriteBytes(file, std::string_view(bytes).substr(0, bytes.size() / 2));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir / "prefs.sqlite";
+        c.make(file);
+        const std::string original = ReadBytes(file);
+        log_.Clear();
+        {
+            PreferenceStore store(file);
+            EXPECT_TRUE(store.Entries().empty());
+            store.SetInt("fresh", 1);
+        }
+        ASSERT_EQ(log_.Count(LogLevel::Error), 1);
+        EXPECT_NE(log_.Texts(LogLevel::Error)[0].find(file.string()), std::string::npos);
+
+        std::vector<std::filesystem::path> moved;
+        for (const auto& item : std::filesystem::directory_iterator(dir.path())) {
+            const std::string name = item.path().filename().string();
+            if (name.starts_with("prefs.sqlite.corrupt-") && !name.ends_with("-wal") && !name.ends_with("-shm")) {
+                moved.push_back(item.path());
+            }
+        }
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(ReadBytes(moved[0]), original);
+
+        log_.Clear();
+        EXPECT_EQ(PreferenceStore(file).GetInt("fresh"), 1);
+        EXPECT_EQ(log_.entries().size(), 0u);
+    }
+}
+
+TEST_F(PreferenceStoreTest, MovingAsideNeverOverwritesAnEarlierCopy) {
+    for (int i = 0; i < 3; ++i) {
+        WriteBytes(file_, "not a database, take " + std::to_string(i) + std::string(600, '!'));
+        PreferenceStore store(file_);
+    }
+    int copies = 0;
+    for (const auto& item : std::filesystem::directory_iterator(dir_.path())) {
+        copies += item.path().filename().string().find(".corrupt-") != std::string::npos;
+    }
+    EXPECT_EQ(copies, 3);
+    EXPECT_EQ(log_.Count(LogLevel::Error), 3);
+}
+
+TEST_F(PreferenceStoreTest, AnUnusablePathThrows) {
+    WriteBytes(dir_ / "plain-file", "x");
+    EXPECT_THROW(PreferenceStore(dir_ / "plain-file" / "prefs.sqlite"), std::runtime_error);
+}
+
+TEST(PreferenceStorePath, DefaultPathFollowsTheDataHome) {
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const std::string xdg = savedXdg ? savedXdg : "";
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", "/home/tester", 1);
+
+    setenv("XDG_DATA_HOME", "/data/here", 1);
+    EXPECT_EQ(PreferenceStore::DefaultPath("game"), "/data/here/game/prefs.sqlite");
+    setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    EXPECT_EQ(PreferenceStore::DefaultPath("game"), "/home/tester/.local/share/game/prefs.sqlite");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(PreferenceStore::DefaultPath("game"), "/home/tester/.local/share/game/prefs.sqlite");
+
+    setenv("HOME", home.c_str(), 1);
+    if (savedXdg) {
+        setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    }
+}
+
+}  // namespace
+}  // namespace engine
