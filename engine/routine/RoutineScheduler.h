@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/routine/Routine.h"
+
+namespace engine {
+
+class Time;
+
+// Runs the routines of one engine: starts them, resumes them in the frame passes and ends them.
+// Components reach it through StartRoutine / StopRoutine / StopAllRoutines.
+class RoutineScheduler {
+public:
+    explicit RoutineScheduler(const Time& time);
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    // Runs the routine at once up to its first wait. The owner must be active and enabled.
+    RoutineHandle Start(Component& owner, Routine routine);
+    // Ends the routine and destroys its frames; a routine stopping itself ends at its next wait.
+    void Stop(const RoutineHandle& handle);
+    void StopAll(const Component& owner);
+    int runningCount() const;
+
+    // The frame passes, called by Engine::Step.
+    void ResumeAfterUpdate();
+    void ResumeAtEndOfFrame();
+
+private:
+    friend void detail::Park(detail::RoutineState&, std::coroutine_handle<>, detail::RoutineWait, double);
+
+    bool Due(const detail::RoutineState& state) const;
+    void Resume(detail::RoutineState& state);
+    void End(detail::RoutineState& state);
+    void Compact();
+
+    const Time& time_;
+    std::vector<std::shared_ptr<detail::RoutineState>> routines_;
+    bool inEndOfFramePass_ = false;
+    bool needsCompact_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+namespace engine {
+
+class Engine;
+
+constexpr float kHeadlessFrameDuration = 1.0f / 60.0f;
+
+// Runs frames of a fixed duration, so a run is reproducible, until frames have run, the engine was
+// asked to quit, or keepRunning (when given) returns false before a frame. Returns the frames run.
+int RunHeadless(Engine& engine, int frames, float frameDuration = kHeadlessFrameDuration,
+                const std::function<bool()>& keepRunning = {});
+
+// Runs frames timed by the steady clock until the engine is asked to quit or keepRunning returns
+// false, sleeping to hold the engine's target frame rate when it has one.
+void RunRealtime(Engine& engine, const std::function<bool()>& keepRunning = {});
+
+}  // namespace engine
