@@ -8,9 +8,7 @@ float Repeat(float t, float length) {
     if (length <= 0.0f) {
         return 0.0f;
     }
-    // Rounding can put t - floor(t/length)*length at exactly length for tiny negative t.
-    float r = t - std::floor(t / length) * length;
-    return r >= length ? 0.0f : Clamp(r, 0.0f, length);
+    return Clamp(t - std::floor(t / length) * length, 0.0f, length);
 }
 
 float PingPong(float t, float length) {

@@ -34,7 +34,9 @@ constexpr float InverseLerp(float a, float b, float value) {
     return a == b ? 0.0f : Clamp01((value - a) / (b - a));
 }
 
-// t wrapped into [0, length); negative t wraps from the top, so Repeat(-0.5, 2) == 1.5.
+// t - floor(t / length) * length limited to [0, length]: t wrapped into the interval, negative t
+// from the top (Repeat(-0.5, 2) == 1.5). Rounding can give exactly length for a t just below a
+// multiple of it. 0 when length <= 0.
 float Repeat(float t, float length);
 // t bounced between 0 and length: rises for length, falls for length, and so on.
 float PingPong(float t, float length);

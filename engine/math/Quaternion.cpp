@@ -37,6 +37,12 @@ Vector3 AnyPerpendicular(Vector3 n) {
     return Cross(n, other).normalized();
 }
 
+// An angle in [0, 360); Repeat alone can round a tiny negative angle up to 360.
+float WrapDegrees(float degrees) {
+    const float wrapped = Repeat(degrees, 360.0f);
+    return wrapped >= 360.0f ? 0.0f : wrapped;
+}
+
 Vector4 AsVector4(Quaternion q) {
     return {q.x, q.y, q.z, q.w};
 }
@@ -114,7 +120,7 @@ Vector3 Quaternion::eulerAngles() const {
         const float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
         ey = std::atan2(-m20, m00);
     }
-    return {Repeat(ex * Rad2Deg, 360.0f), Repeat(ey * Rad2Deg, 360.0f), Repeat(ez * Rad2Deg, 360.0f)};
+    return {WrapDegrees(ex * Rad2Deg), WrapDegrees(ey * Rad2Deg), WrapDegrees(ez * Rad2Deg)};
 }
 
 void Quaternion::ToAngleAxis(float& angleDegrees, Vector3& axis) const {

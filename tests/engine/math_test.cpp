@@ -49,7 +49,8 @@ TEST(MathScalar, HelpersMatchTableOfCases) {
         {"Repeat wraps", Repeat(5.5f, 2.0f), 1.5f},
         {"Repeat at length", Repeat(2.0f, 2.0f), 0.0f},
         {"Repeat negative", Repeat(-0.5f, 2.0f), 1.5f},
-        {"Repeat tiny negative stays below length", Repeat(-1e-9f, 2.0f) < 2.0f ? 1.0f : 0.0f, 1.0f},
+        {"Repeat rounds a tiny negative up to length", Repeat(-1e-9f, 2.0f), 2.0f},
+        {"Repeat empty length", Repeat(3.0f, 0.0f), 0.0f},
         {"PingPong rising", PingPong(0.5f, 2.0f), 0.5f},
         {"PingPong top", PingPong(2.0f, 2.0f), 2.0f},
         {"PingPong falling", PingPong(3.0f, 2.0f), 1.0f},
@@ -175,6 +176,7 @@ TEST(MathQuaternion, EulerAnglesRoundTrip) {
         {{45, 200, 300}, {45, 200, 300}},
         {{80, 10, 350}, {80, 10, 350}},
         {{0, 720, 0}, {0, 0, 0}},
+        {{0, -1e-6f, 0}, {0, 0, 0}},
         // Pitch beyond 90 is reported as the equivalent pitch below 90 with yaw and roll turned.
         {{120, 0, 0}, {60, 180, 180}},
     };
