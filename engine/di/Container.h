@@ -10,6 +10,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+class Scene;
+struct Template;
+}  // namespace engine
+
 namespace engine::di {
 
 class Container;
@@ -112,6 +121,28 @@ public:
     // A child container for a scene; consumes the pending extra bindings by installing them into it.
     std::unique_ptr<Container> CreateSceneContainer();
 
+    // --- components ---
+    // Hands this container to the component's Inject hook; a missing service names the component.
+    void Inject(Component& component);
+    // Every component of the object and its descendants, parent first, in the order added.
+    void InjectObject(SceneObject& object, bool includeInactive = true);
+    // Every component of the scene, in object creation order, inactive objects included.
+    void InjectScene(Scene& scene);
+    // Builds a copy of the template and injects every component of it before the first Awake.
+    SceneObject& Instantiate(const Template& original, Scene& scene, Transform* parent = nullptr);
+    SceneObject& Instantiate(const Template& original, Scene& scene, Vector3 position, Quaternion rotation,
+                             Transform* parent = nullptr);
+    // Adds a component and injects it before its Awake (which waits for any surrounding awake batch).
+    template <class T, class... Args>
+    T& AddComponent(SceneObject& object, Args&&... args) {
+        T* added = nullptr;
+        AddInjected(object, [&]() -> Component& {
+            added = &object.AddComponent<T>(std::forward<Args>(args)...);
+            return *added;
+        });
+        return *added;
+    }
+
 private:
     template <class T>
     friend class Binding;
@@ -128,6 +159,7 @@ private:
     void Activate(detail::Provider& provider);
     Container& Root();
     std::string CurrentRequester(std::string_view requester);
+    void AddInjected(SceneObject& object, const std::function<Component&()>& add);
 
     Container* parent_;
     std::vector<std::unique_ptr<detail::Provider>> providers_;  // binding order
