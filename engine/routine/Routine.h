@@ -91,7 +91,7 @@ bool InvokeCondition(const void* condition) {
 class RoutineHandle {
 public:
     RoutineHandle() = default;
-    bool IsRunning() const { return state_ && state_->running; }
+    bool IsRunning() const { return state_ && state_->running && !state_->stopRequested; }
 
     friend bool operator==(const RoutineHandle& a, const RoutineHandle& b) { return a.state_ == b.state_; }
 

@@ -24,6 +24,8 @@ public:
     void Stop(const RoutineHandle& handle);
     void StopAll(const Component& owner);
     int runningCount() const;
+    // True while a routine runs (a frame pass or a start).
+    bool resuming() const { return resumingDepth_ > 0; }
 
     // The frame passes, called by Engine::Step.
     void ResumeAfterUpdate();
@@ -34,6 +36,7 @@ private:
 
     bool Due(const detail::RoutineState& state) const;
     void Resume(detail::RoutineState& state);
+    void Detach(detail::RoutineState& state);
     void End(detail::RoutineState& state);
     void Compact();
 
@@ -41,6 +44,8 @@ private:
     std::vector<std::shared_ptr<detail::RoutineState>> routines_;
     bool inEndOfFramePass_ = false;
     bool needsCompact_ = false;
+    int resumingDepth_ = 0;
+    int passDepth_ = 0;
 };
 
 }  // namespace engine

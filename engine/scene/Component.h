@@ -121,6 +121,7 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool scheduled_ = false;  // in the engine's update list
+    bool dying_ = false;  // its destruction has begun: never enabled again
     bool destroyCalled_ = false;
     bool wantsFixedUpdate_ = true;
     bool wantsUpdate_ = true;

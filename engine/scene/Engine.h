@@ -105,7 +105,6 @@ private:
     // Component state changes, reached from SceneObject and Component.
     void ComponentAdded(Component& component);
     void RefreshComponent(Component& component);
-    void AwakeComponent(Component& component);
     void CallGuarded(Component& component, void (Component::*call)(), const char* what);
     void RunPendingStarts();
     void FlushAwakeBatch();
@@ -113,11 +112,19 @@ private:
     // Recomputes activeInHierarchy below object and tells the components what changed.
     void PropagateActivation(SceneObject& object);
 
+    // Moves the objects of root's subtree into the scene's ownership; the caller places root.
+    void MoveToScene(SceneObject& root, Scene& to);
+    // Whether an unload or destruction must wait for the end of the frame: something is running.
+    bool busy() const { return stepping_ || callbackDepth_ > 0 || routines_.resuming(); }
+    void FinishDeferredUnloads();
+
     void ScheduleDestroy(PendingDestroy entry);
     void DestroyDue();
     void DestroyObjectNow(SceneObject& object);
     void DestroyComponentNow(Component& component);
     void TearDown(Component& component);
+    void Free(SceneObject& object);
+    void Free(Component& component);
     void DestroyScene(Scene& scene);
 
     template <class F>
@@ -128,8 +135,9 @@ private:
     detail::UpdateList updates_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startingNow_;
-    std::vector<Component*> awakeQueue_;
+    std::vector<Ref<Component>> awakeQueue_;
     int awakeBatchDepth_ = 0;
+    int callbackDepth_ = 0;
     std::vector<PendingDestroy> pendingDestroy_;
     std::vector<PendingDestroy> destroyingNow_;
     std::vector<std::unique_ptr<Scene>> scenes_;

@@ -30,6 +30,10 @@ protected:
     ~Object();
 
 private:
+    friend class Engine;
+    // Handles read null from here on.
+    void MarkDestroyed() { life_->object = nullptr; }
+
     std::shared_ptr<detail::ObjectLife> life_;
     std::uint64_t instanceId_;
 };
