@@ -30,7 +30,9 @@ constexpr const char* kCreateSchema =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL,"
     " value NOT NULL CHECK(typeof(value) IN ('integer', 'real', 'text'))) WITHOUT ROWID";
 
-std::string LastError(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+std::string LastError(sqlite3* db) {
+    return db ? sqlite3_errmsg(db) : "out of memory";
+}
 
 // Runs SQL without results; on failure returns false with SQLite's message in `error`.
 bool Exec(sqlite3* db, const std::string& sql, std::string& error) {
@@ -78,7 +80,8 @@ std::string QuickCheck(sqlite3* db) {
 
 std::string ColumnText(sqlite3_stmt* stmt, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)))
+                : std::string();
 }
 
 std::string UtcStamp() {
@@ -115,9 +118,12 @@ std::filesystem::path MoveAside(const std::filesystem::path& path) {
 
 std::string TextOf(const std::variant<int, float, std::string>& value) {
     switch (static_cast<Type>(value.index())) {
-        case Type::Int: return std::to_string(std::get<int>(value));
-        case Type::Float: return fmt::format("{}", std::get<float>(value));
-        case Type::String: return std::get<std::string>(value);
+        case Type::Int:
+            return std::to_string(std::get<int>(value));
+        case Type::Float:
+            return fmt::format("{}", std::get<float>(value));
+        case Type::String:
+            return std::get<std::string>(value);
     }
     return {};
 }
@@ -126,9 +132,12 @@ std::string TextOf(const std::variant<int, float, std::string>& value) {
 
 std::string_view ToString(PreferenceStore::Entry::Type type) {
     switch (type) {
-        case Type::Int: return "int";
-        case Type::Float: return "float";
-        case Type::String: return "string";
+        case Type::Int:
+            return "int";
+        case Type::Float:
+            return "float";
+        case Type::String:
+            return "string";
     }
     return "?";
 }
@@ -138,7 +147,8 @@ struct PreferenceStore::Statement {
 
     Statement(sqlite3* db, const char* sql) {
         if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-            throw std::runtime_error(fmt::format("PreferenceStore: cannot prepare '{}': {}", sql, LastError(db)));
+            throw std::runtime_error(
+                fmt::format("PreferenceStore: cannot prepare '{}': {}", sql, LastError(db)));
         }
     }
     ~Statement() { sqlite3_finalize(stmt); }
@@ -148,12 +158,16 @@ struct PreferenceStore::Statement {
     void BindText(int index, std::string_view text) {
         sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     }
-    // Steps a statement without results and makes it ready for its next use.
-    bool Run() {
-        const int rc = sqlite3_step(stmt);
+    // Steps a statement without results and makes it ready for its next use; on failure leaves
+    // SQLite's message in `error`.
+    bool Run(std::string& error) {
+        const bool done = sqlite3_step(stmt) == SQLITE_DONE;
+        if (!done) {
+            error = LastError(sqlite3_db_handle(stmt));
+        }
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
-        return rc == SQLITE_DONE;
+        return done;
     }
 };
 
@@ -168,6 +182,9 @@ PreferenceStore::PreferenceStore(std::filesystem::path databasePath) : path_(std
 
 PreferenceStore::~PreferenceStore() {
     Flush();
+    begin_.reset();
+    commit_.reset();
+    rollback_.reset();
     upsert_.reset();
     remove_.reset();
     sqlite3_close_v2(db_);
@@ -191,11 +208,13 @@ std::filesystem::path PreferenceStore::DefaultPath(std::string_view gameName) {
 }
 
 void PreferenceStore::OpenFile() {
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         const std::string message = LastError(db_);
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        throw std::runtime_error(fmt::format("PreferenceStore: cannot open '{}': {}", path_.string(), message));
+        throw std::runtime_error(
+            fmt::format("PreferenceStore: cannot open '{}': {}", path_.string(), message));
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 1000);
@@ -215,15 +234,19 @@ void PreferenceStore::Open() {
         sqlite3_close_v2(db_);
         db_ = nullptr;
         const auto movedTo = MoveAside(path_);
-        log::Error(fmt::format("PreferenceStore: '{}' is not a readable preference store ({}); moved it to '{}' "
-                               "and started a fresh store",
-                               path_.string(), problem, movedTo.string()));
+        log::Error(
+            fmt::format("PreferenceStore: '{}' is not a readable preference store ({}); moved it to '{}' "
+                        "and started a fresh store",
+                        path_.string(), problem, movedTo.string()));
         OpenFile();
         if (problem = ReadStore(); !problem.empty()) {
-            throw std::runtime_error(
-                fmt::format("PreferenceStore: cannot start a fresh store in '{}': {}", path_.string(), problem));
+            throw std::runtime_error(fmt::format("PreferenceStore: cannot start a fresh store in '{}': {}",
+                                                 path_.string(), problem));
         }
     }
+    begin_ = std::make_unique<Statement>(db_, "BEGIN IMMEDIATE");
+    commit_ = std::make_unique<Statement>(db_, "COMMIT");
+    rollback_ = std::make_unique<Statement>(db_, "ROLLBACK");
     upsert_ = std::make_unique<Statement>(db_, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)");
     remove_ = std::make_unique<Statement>(db_, "DELETE FROM prefs WHERE key = ?1");
 }
@@ -239,12 +262,14 @@ std::string PreferenceStore::ReadStore() {
         return problem;
     }
     if (*tables == 0 && *applicationId == 0) {
-        // A crash while creating leaves an empty file, which lands here again next time.
+        // A crash while creating leaves an empty file, which lands here again next time. Small pages:
+        // a flush usually changes one page, and a smaller journal frame keeps its write to one disk block.
         std::string error;
-        if (!Exec(db_, "PRAGMA journal_mode=WAL", error) || !Exec(db_, "BEGIN IMMEDIATE", error) ||
-            !Exec(db_, kCreateSchema, error) ||
+        if (!Exec(db_, "PRAGMA page_size=1024", error) || !Exec(db_, "PRAGMA journal_mode=WAL", error) ||
+            !Exec(db_, "BEGIN IMMEDIATE", error) || !Exec(db_, kCreateSchema, error) ||
             !Exec(db_, fmt::format("PRAGMA application_id={}", kApplicationId), error) ||
-            !Exec(db_, fmt::format("PRAGMA user_version={}", kSchemaVersion), error) || !Exec(db_, "COMMIT", error)) {
+            !Exec(db_, fmt::format("PRAGMA user_version={}", kSchemaVersion), error) ||
+            !Exec(db_, "COMMIT", error)) {
             throw std::runtime_error(
                 fmt::format("PreferenceStore: cannot create a store in '{}': {}", path_.string(), error));
         }
@@ -259,9 +284,16 @@ std::string PreferenceStore::ReadStore() {
     }
     // synchronous=FULL: in WAL mode NORMAL survives a killed process but may lose the last commits on
     // power loss; FULL syncs the journal at every commit, which is what "flushed means durable" needs.
-    if (std::string error; !Exec(db_, "PRAGMA journal_mode=WAL", error) || !Exec(db_, "PRAGMA synchronous=FULL", error)) {
+    // The journal is kept between runs and checkpointed every 100 pages, so that after its first cycle a
+    // flush overwrites journal blocks in place instead of growing the file, which costs a second sync of
+    // the file's metadata on ext4.
+    if (std::string error; !Exec(db_, "PRAGMA journal_mode=WAL", error) ||
+                           !Exec(db_, "PRAGMA synchronous=FULL", error) ||
+                           !Exec(db_, "PRAGMA wal_autocheckpoint=100", error)) {
         return error;
     }
+    int persistJournal = 1;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persistJournal);
 
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &stmt, nullptr) != SQLITE_OK) {
@@ -275,16 +307,21 @@ std::string PreferenceStore::ReadStore() {
             case SQLITE_INTEGER: {
                 const auto value = sqlite3_column_int64(stmt, 1);
                 if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-                    log::Warning(fmt::format("PreferenceStore: key '{}' in '{}' holds {}, outside the int range; "
-                                             "it reads as absent",
-                                             key, path_.string(), value));
+                    log::Warning(
+                        fmt::format("PreferenceStore: key '{}' in '{}' holds {}, outside the int range; "
+                                    "it reads as absent",
+                                    key, path_.string(), value));
                     continue;
                 }
                 loaded.emplace(std::move(key), static_cast<int>(value));
                 break;
             }
-            case SQLITE_FLOAT: loaded.emplace(std::move(key), static_cast<float>(sqlite3_column_double(stmt, 1))); break;
-            default: loaded.emplace(std::move(key), ColumnText(stmt, 1)); break;
+            case SQLITE_FLOAT:
+                loaded.emplace(std::move(key), static_cast<float>(sqlite3_column_double(stmt, 1)));
+                break;
+            default:
+                loaded.emplace(std::move(key), ColumnText(stmt, 1));
+                break;
         }
     }
     sqlite3_finalize(stmt);
@@ -302,8 +339,8 @@ const PreferenceStore::Value* PreferenceStore::Find(std::string_view key, Entry:
     }
     const auto held = static_cast<Entry::Type>(it->second.index());
     if (held != wanted) {
-        log::Warning(fmt::format("PreferenceStore: key '{}' holds a {}, read as a {}; returning the default", key,
-                                 ToString(held), ToString(wanted)));
+        log::Warning(fmt::format("PreferenceStore: key '{}' holds a {}, read as a {}; returning the default",
+                                 key, ToString(held), ToString(wanted)));
         return nullptr;
     }
     return &it->second;
@@ -324,18 +361,23 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
     return value ? std::get<std::string>(*value) : std::string(defaultValue);
 }
 
-void PreferenceStore::SetInt(std::string_view key, int value) { Set(key, value); }
+void PreferenceStore::SetInt(std::string_view key, int value) {
+    Set(key, value);
+}
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
     // SQLite stores NaN as NULL, which would make every later flush fail.
     if (std::isnan(value)) {
-        log::Error(fmt::format("PreferenceStore: key '{}': NaN cannot be stored; the key keeps its value", key));
+        log::Error(
+            fmt::format("PreferenceStore: key '{}': NaN cannot be stored; the key keeps its value", key));
         return;
     }
     Set(key, value);
 }
 
-void PreferenceStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    Set(key, std::string(value));
+}
 
 void PreferenceStore::Set(std::string_view key, Value value) {
     auto it = values_.find(key);
@@ -348,7 +390,9 @@ void PreferenceStore::Set(std::string_view key, Value value) {
     Notify(Write::Kind::Set, key, &it->second);
 }
 
-bool PreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PreferenceStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void PreferenceStore::DeleteKey(std::string_view key) {
     if (const auto it = values_.find(key); it != values_.end()) {
@@ -379,7 +423,7 @@ bool PreferenceStore::Flush() {
 
 bool PreferenceStore::WritePending() {
     std::string error;
-    bool ok = Exec(db_, "BEGIN IMMEDIATE", error);
+    bool ok = begin_->Run(error);
     if (ok && pendingClear_) {
         ok = Exec(db_, "DELETE FROM prefs", error);
     }
@@ -389,25 +433,28 @@ bool PreferenceStore::WritePending() {
         statement.BindText(1, key);
         if (value) {
             switch (static_cast<Entry::Type>(value->index())) {
-                case Entry::Type::Int: sqlite3_bind_int(statement.stmt, 2, std::get<int>(*value)); break;
-                case Entry::Type::Float: sqlite3_bind_double(statement.stmt, 2, std::get<float>(*value)); break;
-                case Entry::Type::String: statement.BindText(2, std::get<std::string>(*value)); break;
+                case Entry::Type::Int:
+                    sqlite3_bind_int(statement.stmt, 2, std::get<int>(*value));
+                    break;
+                case Entry::Type::Float:
+                    sqlite3_bind_double(statement.stmt, 2, std::get<float>(*value));
+                    break;
+                case Entry::Type::String:
+                    statement.BindText(2, std::get<std::string>(*value));
+                    break;
             }
         }
-        if (!statement.Run()) {
-            ok = false;
-            error = LastError(db_);
-        }
+        ok = statement.Run(error);
     }
-    if (ok && Exec(db_, "COMMIT", error)) {
+    if (ok && commit_->Run(error)) {
         return true;
     }
     if (!sqlite3_get_autocommit(db_)) {
         std::string ignored;
-        Exec(db_, "ROLLBACK", ignored);
+        rollback_->Run(ignored);
     }
-    log::Error(fmt::format("PreferenceStore: flushing '{}' failed: {}; the changes stay pending", path_.string(),
-                           error));
+    log::Error(fmt::format("PreferenceStore: flushing '{}' failed: {}; the changes stay pending",
+                           path_.string(), error));
     return false;
 }
 

@@ -16,12 +16,13 @@ struct sqlite3;
 namespace engine {
 
 // The device key-value store: integers, floats and strings under string keys, kept in one SQLite
-// database (WAL journal, synchronous=FULL).
+// database (WAL journal, synchronous=FULL, the journal file kept between runs).
 //
 // Every stored value is loaded when the store opens; reads come from memory and a value set reads
 // back at once. Writes collect in memory and Flush() writes them in one transaction, so a flush is
 // all-or-nothing: a process killed at any instant keeps exactly the values of its last completed
-// flush. The destructor flushes what is still pending.
+// flush. The destructor flushes what is still pending. The store is the file together with its
+// "-wal" journal beside it; a copy needs both.
 //
 // A file that is not a readable store of ours (garbage, a damaged database, someone else's schema)
 // is moved aside next to itself as "<name>.corrupt-<UTC time>" with one error in the log, and a
@@ -106,6 +107,9 @@ private:
 
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;
+    std::unique_ptr<Statement> begin_;
+    std::unique_ptr<Statement> commit_;
+    std::unique_ptr<Statement> rollback_;
     std::unique_ptr<Statement> upsert_;
     std::unique_ptr<Statement> remove_;
     ValueMap values_;

@@ -18,10 +18,16 @@ namespace {
 constexpr int kSlots = 16;
 constexpr int kBlobs = 3;
 
-std::string SlotKey(int i) { return "slot" + std::to_string(i % kSlots); }
-std::string BlobKey(int i) { return "blob" + std::to_string(i % kBlobs); }
+std::string SlotKey(int i) {
+    return "slot" + std::to_string(i % kSlots);
+}
+std::string BlobKey(int i) {
+    return "blob" + std::to_string(i % kBlobs);
+}
 // Values big enough that one flush spans several database pages.
-std::string BlobValue(int i) { return std::string(300 + (i * 37) % 2000, static_cast<char>('a' + i % 26)); }
+std::string BlobValue(int i) {
+    return std::string(300 + (i * 37) % 2000, static_cast<char>('a' + i % 26));
+}
 
 // Step i of the writer's history; every stored value is a function of the step that wrote it last.
 void WriteStep(PreferenceStore& store, int i) {
@@ -93,7 +99,7 @@ TEST(PreferenceStoreCrash, KilledWriterKeepsEveryFlushedValue) {
     std::uniform_int_distribution<int> delayMicroseconds(0, 1500);
     CaptureLogSink log;
 
-    int lastReported = -1;
+    int known = -1;  // the last step known to be flushed: reported, or found in the store
     for (int kill = 0; kill < 200; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
         int fds[2];
@@ -106,9 +112,9 @@ TEST(PreferenceStoreCrash, KilledWriterKeepsEveryFlushedValue) {
         }
         close(fds[1]);
         int step = 0;
-        for (int wanted = reportsBeforeKill(random); wanted > 0 && read(fds[0], &step, sizeof step) == sizeof step;
-             --wanted) {
-            lastReported = step;
+        for (int wanted = reportsBeforeKill(random);
+             wanted > 0 && read(fds[0], &step, sizeof step) == sizeof step; --wanted) {
+            known = step;
         }
         usleep(static_cast<useconds_t>(delayMicroseconds(random)));
         ::kill(child, SIGKILL);
@@ -116,20 +122,21 @@ TEST(PreferenceStoreCrash, KilledWriterKeepsEveryFlushedValue) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer exited by itself with status " << WEXITSTATUS(status);
         while (read(fds[0], &step, sizeof step) == sizeof step) {
-            lastReported = step;
+            known = step;
         }
         close(fds[0]);
 
         PreferenceStore store(file);
         const int counter = store.GetInt("counter", -1);
-        ASSERT_GE(counter, lastReported);
+        ASSERT_GE(counter, known);
         // A kill between a commit and its report loses only the report.
-        ASSERT_LE(counter, lastReported + 1);
+        ASSERT_LE(counter, known + 1);
+        known = counter;
         ExpectStateAfter(store, counter);
         ASSERT_EQ(log.Count(LogLevel::Error), 0) << log.Texts(LogLevel::Error)[0];
         ASSERT_FALSE(::testing::Test::HasFailure());
     }
-    EXPECT_GT(lastReported, 0);
+    EXPECT_GT(known, 200);
 }
 
 }  // namespace

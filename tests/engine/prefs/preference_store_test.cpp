@@ -14,8 +14,8 @@ namespace engine {
 namespace {
 
 using testing::ReadBytes;
-using testing::WriteBytes;
 using testing::TempDir;
+using testing::WriteBytes;
 using Type = PreferenceStore::Entry::Type;
 
 class PreferenceStoreTest : public ::testing::Test {
@@ -33,6 +33,14 @@ void ExecOn(const std::filesystem::path& file, const char* sql) {
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(db);
+}
+
+// Replaces a store with other bytes, as a damaged or foreign file would; the store's journal goes with it.
+void ReplaceStoreFile(const std::filesystem::path& file, std::string_view bytes) {
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::filesystem::remove(file.string() + suffix);
+    }
+    WriteBytes(file, bytes);
 }
 
 TEST_F(PreferenceStoreTest, ValuesReadBackAtOnceAndAfterReopen) {
@@ -82,21 +90,34 @@ TEST_F(PreferenceStoreTest, ReadingAnotherTypeGivesTheDefaultAndWarns) {
         Type stored;
         Type read;
     };
-    const Case cases[] = {{Type::Int, Type::Float},    {Type::Int, Type::String},   {Type::Float, Type::Int},
-                          {Type::Float, Type::String}, {Type::String, Type::Int}, {Type::String, Type::Float}};
+    const Case cases[] = {{Type::Int, Type::Float},  {Type::Int, Type::String},
+                          {Type::Float, Type::Int},  {Type::Float, Type::String},
+                          {Type::String, Type::Int}, {Type::String, Type::Float}};
     PreferenceStore store(file_);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(ToString(c.stored)) + " read as " + std::string(ToString(c.read)));
         log_.Clear();
         switch (c.stored) {
-            case Type::Int: store.SetInt("key", 5); break;
-            case Type::Float: store.SetFloat("key", 5.5f); break;
-            case Type::String: store.SetString("key", "5"); break;
+            case Type::Int:
+                store.SetInt("key", 5);
+                break;
+            case Type::Float:
+                store.SetFloat("key", 5.5f);
+                break;
+            case Type::String:
+                store.SetString("key", "5");
+                break;
         }
         switch (c.read) {
-            case Type::Int: EXPECT_EQ(store.GetInt("key", -1), -1); break;
-            case Type::Float: EXPECT_EQ(store.GetFloat("key", -1.0f), -1.0f); break;
-            case Type::String: EXPECT_EQ(store.GetString("key", "d"), "d"); break;
+            case Type::Int:
+                EXPECT_EQ(store.GetInt("key", -1), -1);
+                break;
+            case Type::Float:
+                EXPECT_EQ(store.GetFloat("key", -1.0f), -1.0f);
+                break;
+            case Type::String:
+                EXPECT_EQ(store.GetString("key", "d"), "d");
+                break;
         }
         ASSERT_EQ(log_.Count(LogLevel::Warning), 1);
         const std::string warning = log_.Texts(LogLevel::Warning)[0];
@@ -210,7 +231,8 @@ TEST_F(PreferenceStoreTest, BadFilesAreMovedAsideAndAFreshStoreStarts) {
          }},
         {"someone else's database",
          [](const std::filesystem::path& file) {
-             ExecOn(file, "CREATE TABLE contacts(name TEXT, phone TEXT); INSERT INTO contacts VALUES('Ann', '1');");
+             ExecOn(file,
+                    "CREATE TABLE contacts(name TEXT, phone TEXT); INSERT INTO contacts VALUES('Ann', '1');");
          }},
         {"a store of a newer version",
          [](const std::filesystem::path& file) {
@@ -226,7 +248,7 @@ TEST_F(PreferenceStoreTest, BadFilesAreMovedAsideAndAFreshStoreStarts) {
                  }
              }
              const std::string bytes = ReadBytes(file);
-             WriteBytes(file, std::string_view(bytes).substr(0, bytes.size() / 2));
+             ReplaceStoreFile(file, std::string_view(bytes).substr(0, bytes.size() / 2));
          }},
     };
     for (const auto& c : cases) {
@@ -247,7 +269,8 @@ TEST_F(PreferenceStoreTest, BadFilesAreMovedAsideAndAFreshStoreStarts) {
         std::vector<std::filesystem::path> moved;
         for (const auto& item : std::filesystem::directory_iterator(dir.path())) {
             const std::string name = item.path().filename().string();
-            if (name.starts_with("prefs.sqlite.corrupt-") && !name.ends_with("-wal") && !name.ends_with("-shm")) {
+            if (name.starts_with("prefs.sqlite.corrupt-") && !name.ends_with("-wal") &&
+                !name.ends_with("-shm")) {
                 moved.push_back(item.path());
             }
         }
@@ -262,7 +285,7 @@ TEST_F(PreferenceStoreTest, BadFilesAreMovedAsideAndAFreshStoreStarts) {
 
 TEST_F(PreferenceStoreTest, MovingAsideNeverOverwritesAnEarlierCopy) {
     for (int i = 0; i < 3; ++i) {
-        WriteBytes(file_, "not a database, take " + std::to_string(i) + std::string(600, '!'));
+        ReplaceStoreFile(file_, "not a database, take " + std::to_string(i) + std::string(600, '!'));
         PreferenceStore store(file_);
     }
     int copies = 0;
