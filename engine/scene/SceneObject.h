@@ -66,7 +66,8 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    // This object, then its parent, and so on up.
+    // This object, then its parent, and so on up; objects inactive in the hierarchy are skipped
+    // unless includeInactive.
     template <class T>
     T* GetComponentInParent(bool includeInactive = false) const;
 

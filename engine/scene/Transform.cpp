@@ -79,11 +79,15 @@ void Transform::SetSiblingIndex(int index) {
 void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(siblings().size())); }
 
 Transform* Transform::Find(std::string_view path) const {
+    if (path.empty()) {
+        return nullptr;
+    }
     const Transform* node = this;
-    while (!path.empty()) {
+    for (bool more = true; more;) {
         const std::size_t slash = path.find('/');
+        more = slash != std::string_view::npos;
         const std::string_view step = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        path = more ? path.substr(slash + 1) : std::string_view();
         if (step.empty()) {
             return nullptr;
         }
@@ -94,7 +98,7 @@ Transform* Transform::Find(std::string_view path) const {
         }
         node = *child;
     }
-    return node == this ? nullptr : const_cast<Transform*>(node);
+    return const_cast<Transform*>(node);
 }
 
 bool Transform::IsChildOf(const Transform& parent) const {
