@@ -2,6 +2,8 @@
 add_library(dragrace_warnings INTERFACE)
 target_compile_options(dragrace_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local
   -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual)
+# g++ 12 reports false -Wrestrict overlaps inside std::string concatenation at -O3 (GCC bug 105329).
+target_compile_options(dragrace_warnings INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 if(DRAGRACE_WERROR)
   target_compile_options(dragrace_warnings INTERFACE -Werror)
 endif()
