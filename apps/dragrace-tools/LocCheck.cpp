@@ -78,8 +78,8 @@ void WriteJson(const game::LocalizatorDictionary& merged, std::ostream& out) {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     for (const auto& [language, table] : merged) {
         nlohmann::ordered_json& texts = json[language] = nlohmann::ordered_json::object();
-        for (const auto& [key, text] : table) {
-            texts[key] = text;
+        for (const auto [key, text] : table) {
+            texts[std::string(key)] = std::string(text);
         }
     }
     // A table is outside input: bytes that are not UTF-8 show as replacement characters.

@@ -1,6 +1,6 @@
 #include "game/localization/LocalizatorParser.h"
 
-#include "engine/log/Log.h"
+#include "game/core/Log.h"
 
 #include <fmt/format.h>
 #include <unicode/uchar.h>
@@ -20,8 +20,6 @@ constexpr std::string_view kNewlineMarker = "[Newline]";
 constexpr std::string_view kQuotedComma = "[comma]";
 constexpr std::string_view kQuotedNewline = "[newline]";
 constexpr char kRowBreak = '\n';
-
-void LogError(std::string_view text) { engine::log::Error(fmt::format("Error: {}", text)); }
 
 // Position of the byte at or after `from`, or npos; memchr keeps the long runs between special
 // bytes cheap.
@@ -67,27 +65,27 @@ std::string_view TrimWhitespace(std::string_view text) {
 
 #pragma GCC diagnostic pop
 
-// A data cell's text: "[comma]" becomes a comma and "[newline]" a line feed.
-std::string UnescapeCell(std::string_view cell) {
+// A data cell's text: "[comma]" becomes a comma and "[newline]" a line feed. The cell itself when it
+// holds no marker, else the text built in `scratch`.
+std::string_view UnescapeCell(std::string_view cell, std::string& scratch) {
     std::size_t marker = FindByte(cell, '[', 0);
     if (marker == std::string_view::npos) {
-        return std::string(cell);
+        return cell;
     }
-    std::string text;
-    text.reserve(cell.size());
+    scratch.clear();
     std::size_t done = 0;
     while (marker != std::string_view::npos) {
         const std::string_view rest = cell.substr(marker);
         if (rest.starts_with(kQuotedComma)) {
-            text.append(cell.substr(done, marker - done)).push_back(',');
+            scratch.append(cell.substr(done, marker - done)).push_back(',');
             done = marker + kQuotedComma.size();
         } else if (rest.starts_with(kQuotedNewline)) {
-            text.append(cell.substr(done, marker - done)).push_back('\n');
+            scratch.append(cell.substr(done, marker - done)).push_back('\n');
             done = marker + kQuotedNewline.size();
         }
         marker = FindByte(cell, '[', std::max(done, marker + 1));
     }
-    return text.append(cell.substr(done));
+    return scratch.append(cell.substr(done));
 }
 
 // The row's cells, split at every comma; empty cells count.
@@ -171,22 +169,29 @@ std::string LocalizatorParser::ReplaceQuotedCells(std::string_view text) {
     std::size_t done = 0;
     for (auto span = FindQuotedSpan(text, 0); span; span = FindQuotedSpan(text, done)) {
         out.append(text.substr(done, span->position - done));
-        const std::string_view inside = text.substr(span->position + 1, span->length - 2);
-        std::size_t run = 0;
-        for (std::size_t i = 0; i < inside.size(); ++i) {
-            const char c = inside[i];
-            if (c == ',' || c == kRowBreak || c == '"') {
-                out.append(inside.substr(run, i - run));
-                if (c == ',') {
-                    out.append(kQuotedComma);
-                } else if (c == kRowBreak) {
-                    out.append(kQuotedNewline);
-                }
-                run = i + 1;
-            }
+        // Inside, a quote can only be the byte right after the opening one.
+        std::size_t run = span->position + 1;
+        const std::size_t close = span->position + span->length - 1;
+        if (text[run] == '"') {
+            ++run;
         }
-        out.append(inside.substr(run));
-        done = span->position + span->length;
+        const std::string_view inside = text.substr(0, close);
+        std::size_t nextComma = FindByte(inside, ',', run);
+        std::size_t nextBreak = FindByte(inside, kRowBreak, run);
+        while (nextComma != std::string_view::npos || nextBreak != std::string_view::npos) {
+            const std::size_t at = std::min(nextComma, nextBreak);
+            out.append(text.substr(run, at - run));
+            if (at == nextComma) {
+                out.append(kQuotedComma);
+                nextComma = FindByte(inside, ',', at + 1);
+            } else {
+                out.append(kQuotedNewline);
+                nextBreak = FindByte(inside, kRowBreak, at + 1);
+            }
+            run = at + 1;
+        }
+        out.append(text.substr(run, close - run));
+        done = close + 1;
     }
     out.append(text.substr(done));
     return out;
@@ -202,6 +207,8 @@ bool LocalizatorParser::Parse(LocalizatorDictionary& result) const {
     std::size_t headerCells = 0;
     std::vector<LocalizatorTable*> columnTables;  // the language table of each header column
     std::vector<std::string_view> cells;
+    std::string keyScratch;
+    std::string textScratch;
 
     std::size_t start = 0;
     while (start <= rows.size()) {
@@ -222,47 +229,46 @@ bool LocalizatorParser::Parse(LocalizatorDictionary& result) const {
             for (std::size_t j = 2; j < cells.size(); ++j) {
                 const std::string_view language = TrimWhitespace(cells[j]);
                 if (!result.TryAdd(language, LocalizatorTable()).second) {
-                    LogError(fmt::format("Localizator Parser error. Duplicated language {} in file {}", language,
+                    Log::Error(fmt::format("Localizator Parser error. Duplicated language {} in file {}", language,
                                          name_));
                     error = true;
                 }
             }
-            // Languages are all in place now, so the tables no longer move.
+            // Languages are all in place now, so the tables no longer move. Each language holds
+            // about its share of the table's bytes, keys included.
             columnTables.assign(cells.size(), nullptr);
             for (std::size_t j = 2; j < cells.size(); ++j) {
                 columnTables[j] = result.Find(TrimWhitespace(cells[j]));
+                columnTables[j]->Reserve(text.size() / 2 / (cells.size() - 1));
             }
             continue;
         }
 
         if (cells.size() < 2) {
-            LogError(fmt::format("Localizator Parser Error. Line {} is empty in file {}", rowNumber, name_));
+            Log::Error(fmt::format("Localizator Parser Error. Line {} is empty in file {}", rowNumber, name_));
             error = true;
             continue;
         }
         if (cells.size() > headerCells) {
-            LogError(fmt::format(
+            Log::Error(fmt::format(
                 "Localizator parser Error. Line {} contain more localizations columns then languages count in file {}",
                 rowNumber, name_));
             error = true;
         } else if (cells.size() < headerCells) {
-            LogError(fmt::format(
+            Log::Error(fmt::format(
                 "Localizator Parser Error. Line {} does not contain localizations column for languages inf file {}",
                 rowNumber, name_));
             error = true;
         }
-        const std::string key = UnescapeCell(TrimWhitespace(cells[1]));
+        const std::string_view key = UnescapeCell(TrimWhitespace(cells[1]), keyScratch);
         const std::size_t columns = std::min(cells.size(), headerCells);
         for (std::size_t j = 2; j < columns; ++j) {
-            LocalizatorTable& table = *columnTables[j];
-            if (!table.Contains(key)) {
-                table.TryAdd(key, UnescapeCell(TrimWhitespace(cells[j])));
-            }
+            columnTables[j]->TryAdd(key, UnescapeCell(TrimWhitespace(cells[j]), textScratch));
         }
     }
 
     if (rowNumber < 0) {
-        LogError("Localizator Parser error. not found languages in file " + name_);
+        Log::Error("Localizator Parser error. not found languages in file " + name_);
         return true;
     }
     return error;

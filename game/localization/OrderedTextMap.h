@@ -1,8 +1,8 @@
 #pragma once
 
+#include "game/localization/TextIndex.h"
+
 #include <cstddef>
-#include <cstdint>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,8 +12,7 @@
 namespace game {
 
 // A map from text to V that iterates in the order in which keys were first added. Keys are compared
-// exactly, byte by byte. Entries live in one vector; a small open-addressing index of entry numbers
-// finds them, so adding a key costs no allocation beyond the key and the value themselves.
+// exactly, byte by byte.
 template <typename V>
 class OrderedTextMap {
 public:
@@ -26,8 +25,8 @@ public:
     const_iterator end() const { return entries_.end(); }
 
     const V* Find(std::string_view key) const {
-        const std::size_t slot = SlotOf(key);
-        return slot == kNone || slots_[slot] == 0 ? nullptr : &entries_[slots_[slot] - 1].second;
+        const std::uint32_t entry = index_.Find(key, TextIndex::Hash(key), KeyOf{this});
+        return entry == TextIndex::kMissing ? nullptr : &entries_[entry].second;
     }
     V* Find(std::string_view key) { return const_cast<V*>(std::as_const(*this).Find(key)); }
     bool Contains(std::string_view key) const { return Find(key) != nullptr; }
@@ -43,15 +42,13 @@ public:
     // Adds the entry when the key is new and returns the stored value and whether it was added; an
     // existing entry keeps its value and its place.
     std::pair<V*, bool> TryAdd(std::string_view key, V value) {
-        if (2 * (entries_.size() + 1) > slots_.size()) {
-            Rehash(slots_.empty() ? 16 : 2 * slots_.size());
+        const std::uint32_t hash = TextIndex::Hash(key);
+        const std::uint32_t entry = index_.Find(key, hash, KeyOf{this});
+        if (entry != TextIndex::kMissing) {
+            return {&entries_[entry].second, false};
         }
-        const std::size_t slot = SlotOf(key);
-        if (slots_[slot] != 0) {
-            return {&entries_[slots_[slot] - 1].second, false};
-        }
+        index_.Insert(hash, static_cast<std::uint32_t>(entries_.size()));
         entries_.emplace_back(std::string(key), std::move(value));
-        slots_[slot] = static_cast<std::uint32_t>(entries_.size());
         return {&entries_.back().second, true};
     }
 
@@ -59,36 +56,13 @@ public:
     friend bool operator==(const OrderedTextMap& a, const OrderedTextMap& b) { return a.entries_ == b.entries_; }
 
 private:
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
-    // The slot holding the key, or the empty slot where it would go; kNone while the index is empty.
-    std::size_t SlotOf(std::string_view key) const {
-        if (slots_.empty()) {
-            return kNone;
-        }
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t slot = std::hash<std::string_view>{}(key)&mask;; slot = (slot + 1) & mask) {
-            const std::uint32_t index = slots_[slot];
-            if (index == 0 || entries_[index - 1].first == key) {
-                return slot;
-            }
-        }
-    }
-
-    void Rehash(std::size_t slotCount) {
-        slots_.assign(slotCount, 0);
-        const std::size_t mask = slotCount - 1;
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            std::size_t slot = std::hash<std::string_view>{}(entries_[i].first) & mask;
-            while (slots_[slot] != 0) {
-                slot = (slot + 1) & mask;
-            }
-            slots_[slot] = static_cast<std::uint32_t>(i + 1);
-        }
-    }
+    struct KeyOf {
+        const OrderedTextMap* map;
+        std::string_view operator()(std::uint32_t entry) const { return map->entries_[entry].first; }
+    };
 
     std::vector<Entry> entries_;
-    std::vector<std::uint32_t> slots_;  // entry number + 1, 0 for a free slot; at most half full
+    TextIndex index_;
 };
 
 }  // namespace game

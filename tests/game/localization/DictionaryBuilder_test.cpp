@@ -30,25 +30,44 @@ std::vector<std::string> Languages(const LocalizatorDictionary& dictionary) {
     return names;
 }
 
-TEST(OrderedTextMap, KeepsFirstAddedOrderAndValueThroughGrowth) {
+TEST(LocalizatorTable, KeepsFirstAddedOrderAndTextThroughGrowth) {
     LocalizatorTable table;
     for (int i = 0; i < 1000; ++i) {
-        EXPECT_TRUE(table.TryAdd("key" + std::to_string(i), "text" + std::to_string(i)).second);
+        EXPECT_TRUE(table.TryAdd("key" + std::to_string(i), "text" + std::to_string(i)));
     }
-    const auto [stored, added] = table.TryAdd("key500", "other");
-    EXPECT_FALSE(added);
-    EXPECT_EQ(*stored, "text500");
-    ASSERT_EQ(table.size(), 1000u);
+    EXPECT_FALSE(table.TryAdd("key500", "other"));
+    EXPECT_TRUE(table.TryAdd("", ""));
+    ASSERT_EQ(table.size(), 1001u);
     int i = 0;
-    for (const auto& [key, text] : table) {
-        EXPECT_EQ(key, "key" + std::to_string(i));
-        EXPECT_EQ(*table.Find(key), "text" + std::to_string(i));
+    for (const auto [key, text] : table) {
+        if (i < 1000) {
+            EXPECT_EQ(key, "key" + std::to_string(i));
+            EXPECT_EQ(table.Find(key), "text" + std::to_string(i));
+        }
         ++i;
     }
-    EXPECT_EQ(table.Find("key1000"), nullptr);
+    EXPECT_EQ(table.at(""), "");
+    EXPECT_FALSE(table.Find("key1000"));
     EXPECT_FALSE(table.Contains("Key1"));
     EXPECT_THROW(table.at("missing"), std::out_of_range);
-    EXPECT_EQ(LocalizatorTable().Find(""), nullptr);
+    EXPECT_FALSE(LocalizatorTable().Find(""));
+}
+
+TEST(OrderedTextMap, KeepsFirstAddedOrderAndValue) {
+    OrderedTextMap<int> map;
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_TRUE(map.TryAdd(std::to_string(99 - i), i).second);
+    }
+    const auto [stored, added] = map.TryAdd("42", -1);
+    EXPECT_FALSE(added);
+    EXPECT_EQ(*stored, 57);
+    int i = 0;
+    for (const auto& [key, value] : map) {
+        EXPECT_EQ(key, std::to_string(99 - i));
+        EXPECT_EQ(value, i++);
+    }
+    EXPECT_EQ(map.Find("100"), nullptr);
+    EXPECT_THROW(map.at("x"), std::out_of_range);
 }
 
 TEST(DictionaryBuilder, TablesMergeKeysFirstArgumentWins) {

@@ -86,8 +86,8 @@ TEST_P(LocalizatorParserCell, StoredText) {
     const CellCase& c = GetParam();
     const Parsed parsed = ParseTable(std::string(kHeader) + ",Key," + c.cell + ",x\r\n");
     EXPECT_FALSE(parsed.error) << testing::PrintToString(parsed.errors);
-    const std::string* text = parsed.result.at("English").Find("Key");
-    ASSERT_NE(text, nullptr);
+    const auto text = parsed.result.at("English").Find("Key");
+    ASSERT_TRUE(text.has_value());
     EXPECT_EQ(*text, c.expected);
     EXPECT_EQ(parsed.result.at("Russian").at("Key"), "x");
 }
