@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The data folder packed with the game and the files in it, reached by resource path: a path
+// relative to the data folder with "/" separators and usually without an extension
+// ("Localizator/Menus", "niknames").
+//
+// The data folder is, first found wins:
+//   1. the folder given to SetDataFolder (the apps' command-line option),
+//   2. the DRAGRACE_ASSETS environment variable,
+//   3. "assets" next to the running executable, when it exists,
+//   4. the source tree's assets folder the build was configured from, when it exists.
+// It is resolved at each use, so a change of the environment or of SetDataFolder applies at once.
+class Resources {
+public:
+    // An empty path drops an earlier choice.
+    static void SetDataFolder(std::filesystem::path folder);
+    static std::filesystem::path DataFolder();
+
+    // The file a resource path names: the path as given when it names a file, otherwise the path with
+    // each of the extensions in order. Absent (nullopt) when none exists. A path that is absolute or
+    // climbs out of the data folder ("..") names nothing and is logged as an error.
+    static std::optional<std::filesystem::path> Find(std::string_view resourcePath,
+                                                     std::span<const std::string_view> extensions);
+
+    // Extensions tried for text assets, in order, after the name as given.
+    static constexpr std::array<std::string_view, 3> kTextExtensions = {".txt", ".csv", ".json"};
+
+    // A text asset's bytes (UTF-8; a leading byte-order mark is dropped), or nullopt when it is absent
+    // or cannot be read (the latter logged). Text that is not valid UTF-8 is returned with a warning.
+    static std::optional<std::string> LoadText(std::string_view resourcePath);
+};
+
+}  // namespace engine

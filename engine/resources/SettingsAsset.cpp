@@ -1,0 +1,232 @@
+#include "engine/resources/SettingsAsset.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <fstream>
+
+#include "engine/resources/AssetRead.h"
+#include "engine/resources/Resources.h"
+
+namespace engine {
+
+namespace asset {
+
+std::string JoinPath(std::string_view prefix, std::string_view rest) {
+    if (prefix.empty()) {
+        return std::string(rest);
+    }
+    if (rest.empty()) {
+        return std::string(prefix);
+    }
+    return fmt::format("{}{}{}", prefix, rest.front() == '[' ? "" : ".", rest);
+}
+
+std::string_view WithoutLibraryTag(std::string_view what) {
+    if (const auto tag = what.find("] ");
+        what.starts_with("[json.exception") && tag != std::string_view::npos) {
+        what.remove_prefix(tag + 2);
+    }
+    return what;
+}
+
+void ThrowWrongType(const nlohmann::json& node, std::string_view expected) {
+    std::string found;
+    switch (node.type()) {
+        case nlohmann::json::value_t::object:
+            found = "an object";
+            break;
+        case nlohmann::json::value_t::array:
+            found = fmt::format("an array of {} elements", node.size());
+            break;
+        case nlohmann::json::value_t::null:
+            found = "null";
+            break;
+        default: {
+            std::string value = node.dump();
+            if (value.size() > 40) {
+                value = value.substr(0, 37) + "...";
+            }
+            const std::string_view type = node.type_name();
+            found = fmt::format("{} {} ({})", type == "array" || type == "object" ? "an" : "a", type, value);
+            break;
+        }
+    }
+    throw FieldError("", fmt::format("expected {}, found {}", expected, found));
+}
+
+}  // namespace asset
+
+namespace {
+
+struct Step {
+    std::string name;  // a member name, or empty for an index
+    std::size_t index = 0;
+};
+
+// "m_gears[2].m_power" -> m_gears, [2], m_power. A malformed path is the caller's bug.
+std::vector<Step> ParsePath(std::string_view path) {
+    std::vector<Step> steps;
+    std::size_t i = 0;
+    while (i < path.size()) {
+        if (path[i] == '[') {
+            const auto close = path.find(']', i);
+            std::size_t index = 0;
+            const auto digits = path.substr(i + 1, close == std::string_view::npos ? 0 : close - i - 1);
+            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+            if (close == std::string_view::npos || digits.empty() || error != std::errc() ||
+                end != digits.data() + digits.size()) {
+                throw std::invalid_argument(fmt::format("malformed field path '{}'", path));
+            }
+            steps.push_back({"", index});
+            i = close + 1;
+        } else {
+            if (path[i] == '.') {
+                if (steps.empty()) {
+                    throw std::invalid_argument(fmt::format("malformed field path '{}'", path));
+                }
+                ++i;
+            }
+            const auto end = path.find_first_of(".[", i);
+            const auto name =
+                path.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i);
+            if (name.empty()) {
+                throw std::invalid_argument(fmt::format("malformed field path '{}'", path));
+            }
+            steps.push_back({std::string(name), 0});
+            i += name.size();
+        }
+    }
+    return steps;
+}
+
+// The node at a path, or nullptr with what is missing in `missing`. Stepping into a value of the wrong
+// kind throws a FieldError naming the path walked so far.
+const nlohmann::json* Walk(const nlohmann::json& root, std::string_view path, std::string& missing) {
+    const nlohmann::json* node = &root;
+    std::string walked;
+    for (const Step& step : ParsePath(path)) {
+        try {
+            if (!step.name.empty()) {
+                if (!node->is_object()) {
+                    asset::ThrowWrongType(*node, "an object");
+                }
+                const auto it = node->find(step.name);
+                if (it == node->end()) {
+                    missing = walked.empty() ? "missing"
+                                             : fmt::format("missing ('{}' has no '{}')", walked, step.name);
+                    return nullptr;
+                }
+                node = &*it;
+            } else {
+                if (!node->is_array()) {
+                    asset::ThrowWrongType(*node, "an array");
+                }
+                if (step.index >= node->size()) {
+                    missing = fmt::format("missing ('{}' has {} elements)", walked, node->size());
+                    return nullptr;
+                }
+                node = &(*node)[step.index];
+            }
+        } catch (const asset::FieldError& error) {
+            throw asset::FieldError(walked, error.problem());
+        }
+        walked = asset::JoinPath(walked, step.name.empty() ? fmt::format("[{}]", step.index) : step.name);
+    }
+    return node;
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    return in.bad() ? std::nullopt : std::optional(std::move(text));
+}
+
+constexpr std::array<std::string_view, 1> kJsonExtension = {".json"};
+
+}  // namespace
+
+SettingsAsset::SettingsAsset(std::string file, std::shared_ptr<const nlohmann::json> root)
+    : file_(std::move(file)), root_(std::move(root)) {}
+
+SettingsAsset SettingsAsset::Parse(std::string_view text, std::string file) {
+    try {
+        return SettingsAsset(std::move(file),
+                             std::make_shared<const nlohmann::json>(nlohmann::json::parse(text)));
+    } catch (const nlohmann::json::parse_error& error) {
+        // Drop the library's "[json.exception.parse_error.101] " tag; the rest says where and what.
+        std::string_view what = error.what();
+        if (const auto tag = what.find("] ");
+            what.starts_with("[json.exception") && tag != std::string_view::npos) {
+            what.remove_prefix(tag + 2);
+        }
+        throw AssetError(std::move(file), "", fmt::format("malformed JSON: {}", what));
+    }
+}
+
+std::optional<SettingsAsset> SettingsAsset::TryLoad(std::string_view resourcePath) {
+    const auto file = Resources::Find(resourcePath, kJsonExtension);
+    if (!file) {
+        return std::nullopt;
+    }
+    const auto text = ReadFile(*file);
+    if (!text) {
+        throw AssetError(file->string(), "", "cannot be read");
+    }
+    return Parse(*text, file->string());
+}
+
+SettingsAsset SettingsAsset::Load(std::string_view resourcePath) {
+    if (auto asset = TryLoad(resourcePath)) {
+        return std::move(*asset);
+    }
+    throw AssetError((Resources::DataFolder() / resourcePath).string() + ".json", "",
+                     "missing settings asset");
+}
+
+const nlohmann::json* SettingsAsset::Find(std::string_view path) const {
+    std::string missing;
+    try {
+        const nlohmann::json* node = Walk(*root_, path, missing);
+        return node && !node->is_null() ? node : nullptr;
+    } catch (const asset::FieldError& error) {
+        throw AssetError(file_, error.path(), error.problem());
+    }
+}
+
+bool SettingsAsset::Has(std::string_view path) const {
+    return Find(path) != nullptr;
+}
+
+const nlohmann::json& SettingsAsset::Require(std::string_view path, std::string_view expected) const {
+    std::string missing;
+    const nlohmann::json* node = nullptr;
+    try {
+        node = Walk(*root_, path, missing);
+    } catch (const asset::FieldError& error) {
+        throw AssetError(file_, error.path(), error.problem());
+    }
+    if (!node) {
+        throw AssetError(file_, std::string(path), fmt::format("{}, expected {}", missing, expected));
+    }
+    return *node;
+}
+
+// The common types, so that reading them needs no JSON header.
+#define ENGINE_SETTINGS_ASSET_GET(T)                               \
+    template T SettingsAsset::Get<T>(std::string_view path) const; \
+    template T SettingsAsset::Get<T>(std::string_view path, T defaultValue) const;
+ENGINE_SETTINGS_ASSET_GET(int)
+ENGINE_SETTINGS_ASSET_GET(float)
+ENGINE_SETTINGS_ASSET_GET(double)
+ENGINE_SETTINGS_ASSET_GET(bool)
+ENGINE_SETTINGS_ASSET_GET(std::string)
+ENGINE_SETTINGS_ASSET_GET(std::vector<int>)
+ENGINE_SETTINGS_ASSET_GET(std::vector<float>)
+ENGINE_SETTINGS_ASSET_GET(std::vector<std::string>)
+#undef ENGINE_SETTINGS_ASSET_GET
+
+}  // namespace engine
