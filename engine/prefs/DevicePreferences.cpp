@@ -1,0 +1,37 @@
+#include "engine/prefs/DevicePreferences.h"
+
+#include <memory>
+#include <optional>
+
+namespace engine {
+
+namespace {
+
+struct DeviceStoreState {
+    std::optional<std::filesystem::path> path;
+    std::unique_ptr<PreferenceStore> store;
+};
+
+DeviceStoreState& State() {
+    static DeviceStoreState state;
+    return state;
+}
+
+}  // namespace
+
+PreferenceStore& DevicePreferences() {
+    auto& state = State();
+    if (!state.store) {
+        state.store = std::make_unique<PreferenceStore>(state.path ? *state.path
+                                                                   : PreferenceStore::DefaultPath("dragrace"));
+    }
+    return *state.store;
+}
+
+void SetDevicePreferencesPath(std::filesystem::path path) {
+    auto& state = State();
+    state.store.reset();
+    state.path = std::move(path);
+}
+
+}  // namespace engine

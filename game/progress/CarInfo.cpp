@@ -1,0 +1,41 @@
+#include "game/progress/CarInfo.h"
+
+#include "game/progress/GameSettings.h"
+
+namespace game {
+
+namespace {
+
+// Stores a changed level, then announces it and the new car level.
+void SetLevel(CarInfo& info, int& level, int value, GameSettings::Property<int>& stored, Message<int>& changed) {
+    if (level == value) {
+        return;
+    }
+    level = value;
+    stored.SetAndSave(value);
+    changed.Say(value);
+    info.m_onLevelChanged.Say(info.m_carLevel());
+}
+
+}  // namespace
+
+CarInfo::CarInfo()
+    : _speedUpgrade(GameSettings::m_Instance().m_speedUpgradesCount.m_value),
+      _nitroUpgrade(GameSettings::m_Instance().m_nitroUpgradesCount.m_value),
+      _engineUpgrade(GameSettings::m_Instance().m_engineUpgradesCount.m_value) {}
+
+void CarInfo::m_speedUpgrade(int value) {
+    SetLevel(*this, _speedUpgrade, value, GameSettings::m_Instance().m_speedUpgradesCount, m_onSpeedChanged);
+}
+
+void CarInfo::m_nitroUpgrade(int value) {
+    SetLevel(*this, _nitroUpgrade, value, GameSettings::m_Instance().m_nitroUpgradesCount, m_onNitroChanged);
+}
+
+void CarInfo::m_engineUpgrade(int value) {
+    SetLevel(*this, _engineUpgrade, value, GameSettings::m_Instance().m_engineUpgradesCount, m_onEngineChanged);
+}
+
+void CarInstaller::InstallBindings(engine::di::Container& container) { container.Bind<CarInfo>().AsSingle(); }
+
+}  // namespace game

@@ -1,0 +1,59 @@
+#include "game/progress/Player.h"
+
+#include <climits>
+
+#include "engine/random/Random.h"
+#include "game/core/Log.h"
+#include "game/progress/AllCars.h"
+#include "game/progress/GameSettings.h"
+
+namespace game {
+
+Player::Player(engine::di::Container& container)
+    : _goldCount(GameSettings::m_Instance().m_goldCount.m_value),
+      _allCars(&container.Resolve<AllCars>("Player")) {}
+
+void Player::m_goldCount(int value) {
+    if (value == _goldCount) {
+        return;
+    }
+    _goldCount = value;
+    GameSettings::m_Instance().m_goldCount.SetAndSave(value);
+    m_onGoldCountChanged.Say(value);
+}
+
+void Player::Init() {
+    _goldenCarIds.clear();
+    for (const auto& [id, car] : _allCars->m_goldenCarsById()) {
+        _goldenCarIds.push_back(id);
+    }
+    if (_goldenCarIds.empty()) {
+        Log::Error("_goldenCarIds.Count == 0");
+        _goldenCarIds.push_back(1);
+    }
+    GameSettings::m_Instance().OpenCars(_goldenCarIds);
+}
+
+void Player::OpenNewRandomCar() {
+    auto& settings = GameSettings::m_Instance();
+    const auto& golden = _allCars->m_goldenCarsById();
+    std::vector<int> candidates;
+    for (int id = _allCars->m_minId(); id <= _allCars->m_maxId(); ++id) {
+        // A gap in the roster is skipped rather than opened as a car that does not exist.
+        if (!settings.IsCarOpened(id) && !golden.Contains(id) && _allCars->m_allCarsById().Contains(id)) {
+            candidates.push_back(id);
+        }
+        if (id == INT_MAX) {
+            break;
+        }
+    }
+    if (candidates.empty()) {
+        return;
+    }
+    const int pick = engine::Random::Range(0, static_cast<int>(candidates.size()));
+    settings.OpenCar(candidates[static_cast<std::size_t>(pick)]);
+}
+
+void PlayerInstaller::InstallBindings(engine::di::Container& container) { container.Bind<Player>().AsSingle(); }
+
+}  // namespace game

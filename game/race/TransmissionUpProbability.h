@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "engine/di/Container.h"
+#include "game/race/TransmissionUpRarity.h"
+
+namespace game {
+
+// Learns how well the player shifts: per gear, a count per grade. Opponents draw their grades in
+// proportion to these counts. The counts are capped so recent shifts weigh more than old ones.
+class TransmissionUpProbability {
+public:
+    static constexpr int TRANSMISSION_COUNT = 10;
+    static constexpr int RARITIES_COUNT = 5;
+
+    struct Settings {
+        int m_tapImpact = 1;     // added to a grade's count per recorded shift
+        int m_maxTapSaves = 10;  // largest row total allowed before a new shift is added; 0 or more
+    };
+
+    explicit TransmissionUpProbability(Settings settings);
+
+    // A random grade for a shift out of `transmission`.
+    TransmissionUpRarity GetTransmissionUpRarity(int transmission);
+    // Records one shift of the player's; draws see it only after the next SaveData.
+    void TransmissionUpAtValue(int transmission, TransmissionUpRarity transmissionUpRarity);
+    // Stores the table (flushing the store) and refreshes the sums the draws use.
+    void SaveData();
+
+    const std::vector<std::vector<int>>& counts() const { return _transmissionRarities; }
+
+private:
+    void LoadData();
+    void CalcOptimizedData();
+    TransmissionUpRarity ConvertRandomValueToIndex(int transmission, float randomValue) const;
+
+    std::vector<std::vector<int>> _transmissionRarities;
+    std::vector<std::vector<float>> _optimizedData;
+    Settings _settings;
+};
+
+// Creates the model with the designer's settings (loading the stored table at once) and binds it.
+class TransmissionUpProbabilityInstaller final : public engine::di::Installer {
+public:
+    explicit TransmissionUpProbabilityInstaller(TransmissionUpProbability::Settings settings)
+        : m_settings(settings) {}
+    // Reads m_settings from the settings asset at `assetPath`.
+    static TransmissionUpProbabilityInstaller FromAsset(std::string_view assetPath);
+
+    void InstallBindings(engine::di::Container& container) override;
+
+    TransmissionUpProbability::Settings m_settings;
+};
+
+}  // namespace game

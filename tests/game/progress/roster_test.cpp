@@ -1,0 +1,121 @@
+#include "engine/di/Container.h"
+#include "engine/random/Random.h"
+#include "game/progress/CarInfo.h"
+#include "game/progress/Player.h"
+#include "tests/game/progress/ProgressFixture.h"
+
+namespace game::testing {
+
+using RosterTest = ProgressTest;
+
+TEST_F(RosterTest, MapsByIdAndRange) {
+    AllCars cars(Roster({3, 1, 2, 5, 4}, {5}));
+    EXPECT_EQ(cars.m_allCarsById().size(), 5u);
+    EXPECT_EQ(cars.m_minId(), 1);
+    EXPECT_EQ(cars.m_maxId(), 5);
+    EXPECT_EQ(cars.m_carsById().size(), 4u);
+    EXPECT_TRUE(cars.m_goldenCarsById().Contains(5));
+    EXPECT_FALSE(cars.m_carsById().Contains(5));
+    // Insertion order is kept: the first car listed comes first.
+    EXPECT_EQ(cars.m_allCarsById().begin()->first, 3);
+}
+
+TEST_F(RosterTest, ALaterCarWithTheSameIdReplacesTheEarlier) {
+    auto roster = Roster({1, 2, 2});
+    AllCars cars(std::move(roster));
+    ASSERT_EQ(cars.m_allCarsById().size(), 2u);
+    EXPECT_EQ(cars.m_allCarsById().Find(2), &cars.m_cars[2]);
+}
+
+class PlayerTest : public ProgressTest {
+protected:
+    Player& MakePlayer(std::vector<CarTemplate> roster) {
+        allCars_ = std::make_unique<AllCars>(std::move(roster));
+        container_ = std::make_unique<engine::di::Container>();
+        container_->Bind<AllCars>().FromInstance(*allCars_);
+        PlayerInstaller().InstallBindings(*container_);
+        CarInstaller().InstallBindings(*container_);
+        container_->Start();
+        return container_->Resolve<Player>();
+    }
+    std::unique_ptr<AllCars> allCars_;
+    std::unique_ptr<engine::di::Container> container_;
+};
+
+TEST_F(PlayerTest, GoldenCarsOpenAtInitInTheRosterOrder) {
+    MakePlayer(Roster({1, 2, 3, 4, 5, 6, 8, 7}, {8, 7}));
+    EXPECT_EQ(store().GetString("GameSettings#opened_cars"), "1;8;7");
+}
+
+TEST_F(PlayerTest, NoGoldenCarTreatsCarOneAsGolden) {
+    MakePlayer(Roster({1, 2, 3}));
+    EXPECT_EQ(log_.Count(engine::LogLevel::Error, "Error: _goldenCarIds.Count == 0"), 1);
+    EXPECT_EQ(store().GetString("GameSettings#opened_cars"), "1");
+}
+
+TEST_F(PlayerTest, RandomUnlockOpensEveryOrdinaryCarOnceAndNeverAGoldenOne) {
+    engine::Random::Seed(7);
+    MakePlayer(Roster({1, 2, 3, 4, 5, 6}, {6}));
+    auto& player = container_->Resolve<Player>();
+    std::vector<int> order;
+    for (int i = 0; i < 4; ++i) {
+        player.OpenNewRandomCar();
+        order = settings().GetOpenedCarsId();
+        EXPECT_EQ(order.size(), static_cast<std::size_t>(3 + i)) << "one car per unlock";
+    }
+    for (int id = 1; id <= 6; ++id) {
+        EXPECT_TRUE(settings().IsCarOpened(id)) << id;
+    }
+    const std::string before = store().GetString("GameSettings#opened_cars");
+    player.OpenNewRandomCar();  // nothing left to open
+    EXPECT_EQ(store().GetString("GameSettings#opened_cars"), before);
+}
+
+TEST_F(PlayerTest, GoldIsStoredThenAnnouncedAndTheSameValueIsIgnored) {
+    auto& player = MakePlayer(Roster({1, 2}, {2}));
+    int writes = 0;
+    store().AddWriteObserver([&](const engine::PreferenceStore::Write&) { ++writes; });
+    struct Listener {
+        engine::PreferenceStore* store;
+        std::vector<std::pair<int, int>> heard;
+        void OnGold(int gold) { heard.emplace_back(gold, store->GetInt("GameSettings#goldCount", -1)); }
+    } listener{&store(), {}};
+    player.m_onGoldCountChanged.Subscribe({&listener, &Listener::OnGold});
+    player.m_goldCount(0);
+    EXPECT_EQ(writes, 0);
+    player.m_goldCount(120);
+    EXPECT_EQ(listener.heard, (std::vector<std::pair<int, int>>{{120, 120}}));
+    EXPECT_EQ(settings().m_goldCount.m_value, 120);
+    player.m_onGoldCountChanged.Unscribe({&listener, &Listener::OnGold});
+}
+
+TEST_F(PlayerTest, UpgradeLevelsSaveAnnounceAndSumToTheCarLevel) {
+    store().SetInt("GameSettings#accelerationUpgradesCount", 3);
+    store().SetInt("GameSettings#nitroUpgradesCount", 2);
+    store().SetInt("GameSettings#engineUpgradesCount", 1);
+    settings().LoadSettings();
+    MakePlayer(Roster({1, 2}, {2}));
+    auto& info = container_->Resolve<CarInfo>();
+    EXPECT_EQ(info.m_carLevel(), 6);
+
+    struct Listener {
+        std::vector<std::string> heard;
+        void OnSpeed(int v) { heard.push_back("speed " + std::to_string(v)); }
+        void OnLevel(int v) { heard.push_back("level " + std::to_string(v)); }
+    } listener;
+    info.m_onSpeedChanged.Subscribe({&listener, &Listener::OnSpeed});
+    info.m_onLevelChanged.Subscribe({&listener, &Listener::OnLevel});
+
+    info.m_speedUpgrade(4);
+    EXPECT_EQ(store().GetInt("GameSettings#accelerationUpgradesCount"), 4);
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"speed 4", "level 7"}));
+    info.m_speedUpgrade(4);
+    EXPECT_EQ(listener.heard.size(), 2u);
+    info.m_engineUpgrade(60);  // levels are not clamped
+    EXPECT_EQ(store().GetInt("GameSettings#engineUpgradesCount"), 60);
+    EXPECT_EQ(info.m_carLevel(), 66);
+    info.m_onSpeedChanged.Unscribe({&listener, &Listener::OnSpeed});
+    info.m_onLevelChanged.Unscribe({&listener, &Listener::OnLevel});
+}
+
+}  // namespace game::testing
