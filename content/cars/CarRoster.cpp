@@ -1,0 +1,57 @@
+#include "content/cars/CarRoster.h"
+
+#include <array>
+#include <string>
+
+#include "engine/resources/AssetRead.h"
+#include "engine/scene/Scene.h"
+#include "game/progress/CarData.h"
+#include "game/race/CarEngine.h"
+
+namespace content {
+
+namespace {
+
+engine::Color ReadColor(const engine::SettingsAsset& asset, const std::string& path) {
+    const auto c = asset.Get<std::array<float, 4>>(path);
+    return {c[0], c[1], c[2], c[3]};
+}
+
+}  // namespace
+
+game::CarSettings ReadCarSettings(const engine::SettingsAsset& asset) {
+    game::CarSettings settings;
+    settings.m_id = asset.Get<int>("m_id");
+    settings.m_isGoldenCar = asset.Get<bool>("m_isGoldenCar");
+    settings.m_displayName = asset.Get<std::string>("m_displayName");
+    settings.m_colors.m_body = ReadColor(asset, "m_colors.m_body");
+    settings.m_colors.m_accent = ReadColor(asset, "m_colors.m_accent");
+    settings.m_colors.m_glass = ReadColor(asset, "m_colors.m_glass");
+    settings.m_colors.m_wheels = ReadColor(asset, "m_colors.m_wheels");
+    return settings;
+}
+
+engine::Template MakeCarTemplate(std::string name, std::shared_ptr<const game::CarSettings> carSettings) {
+    return engine::Template{
+        name, [name, carSettings](engine::Scene& scene, engine::Transform* parent) -> engine::SceneObject& {
+            engine::SceneObject& root = scene.CreateObject(name, parent);
+            root.AddComponent<game::CarData>(carSettings);
+            root.AddComponent<game::CarEngine>();
+            engine::SceneObject& body = scene.CreateObject("CarBase", &root.transform());
+            scene.CreateObject("Bone_top", &body.transform());
+            return root;
+        }};
+}
+
+std::unique_ptr<game::AllCars> LoadAllCars() {
+    const auto roster = engine::SettingsAsset::Load("Cars/AllCars");
+    std::vector<game::CarTemplate> cars;
+    for (const std::string& carAsset : roster.Get<std::vector<std::string>>("m_cars")) {
+        auto carSettings =
+            std::make_shared<const game::CarSettings>(ReadCarSettings(engine::SettingsAsset::Load("Cars/" + carAsset)));
+        cars.push_back({MakeCarTemplate(carAsset, carSettings), carSettings});
+    }
+    return std::make_unique<game::AllCars>(std::move(cars));
+}
+
+}  // namespace content
