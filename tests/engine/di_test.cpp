@@ -1,6 +1,9 @@
 #include "engine/di/Container.h"
 
 #include "engine/log/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +282,89 @@ TEST_F(ContainerTest, ExtraBindingsGoToTheNextSceneContainerOnly) {
     EXPECT_EQ(&next->Resolve<Track>(), &given);
     EXPECT_FALSE(project.HasBinding<Track>());
     EXPECT_FALSE(project.CreateSceneContainer()->HasBinding<Track>()) << "the hook is used once";
+}
+
+// Tells whether its service was there by the time of its Awake.
+class Probe : public Component {
+public:
+    void Inject(Container& container) override {
+        track_ = &container.Resolve<Track>();
+        g_events.push_back("inject " + name());
+    }
+    void Awake() override { g_events.push_back("awake " + name() + (track_ ? " with track" : " without track")); }
+    Track* track() const { return track_; }
+
+private:
+    Track* track_ = nullptr;
+};
+
+// A car with an inactive wheel, whose components are injected all the same.
+const Template kCar{"Car", [](Scene& scene, Transform* parent) -> SceneObject& {
+                        SceneObject& car = scene.CreateObject("Car", parent);
+                        car.AddComponent<Probe>();
+                        SceneObject& wheel = scene.CreateObject("Wheel", &car.transform());
+                        wheel.AddComponent<Probe>();
+                        wheel.SetActive(false);
+                        return car;
+                    }};
+
+class InjectionTest : public EventsTest {
+protected:
+    void SetUp() override {
+        EventsTest::SetUp();
+        container.Bind<Track>().AsSingle().NonLazy();
+        container.Start();
+        g_events.clear();
+    }
+    Engine engine;
+    Container container;
+    Scene& scene = engine.CreateScene("Race", "Assets/Race.orvane");
+};
+
+TEST_F(InjectionTest, InstantiateInjectsTheWholeTreeBeforeAwake) {
+    SceneObject& car = container.Instantiate(kCar, scene, Vector3(1, 2, 3), Quaternion::identity());
+    EXPECT_EQ(g_events, (std::vector<std::string>{"inject Car", "inject Wheel", "awake Car with track"}));
+    EXPECT_EQ(car.transform().position(), Vector3(1, 2, 3));
+    SceneObject& wheel = car.transform().GetChild(0).gameObject();
+    wheel.SetActive(true);
+    EXPECT_EQ(g_events.back(), "awake Wheel with track");
+
+    g_events.clear();
+    container.Instantiate(kCar, scene, &car.transform());
+    EXPECT_EQ(g_events, (std::vector<std::string>{"inject Car", "inject Wheel", "awake Car with track"}));
+}
+
+TEST_F(InjectionTest, AddComponentInjectsBeforeAwake) {
+    SceneObject& object = scene.CreateObject("Player");
+    Probe& probe = container.AddComponent<Probe>(object);
+    EXPECT_EQ(probe.track(), &container.Resolve<Track>());
+    EXPECT_EQ(g_events, (std::vector<std::string>{"inject Player", "awake Player with track"}));
+}
+
+TEST_F(InjectionTest, InjectSceneReachesEveryComponentInCreationOrder) {
+    {
+        Engine::AwakeBatch batch(engine);
+        scene.CreateObject("Menu").AddComponent<Probe>();
+        SceneObject& hidden = scene.CreateObject("Hidden");
+        hidden.SetActive(false);
+        hidden.AddComponent<Probe>();
+        container.InjectScene(scene);
+    }
+    EXPECT_EQ(g_events, (std::vector<std::string>{"inject Menu", "inject Hidden", "awake Menu with track"}));
+}
+
+TEST_F(InjectionTest, MissingServiceNamesTheComponentAndItsObject) {
+    Container empty;
+    empty.Start();
+    SceneObject& object = scene.CreateObject("Garage");
+    try {
+        empty.AddComponent<Probe>(object);
+        ADD_FAILURE() << "no error";
+    } catch (const ResolveError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "No binding for engine::di::(anonymous namespace)::Track (requested by "
+                  "engine::di::(anonymous namespace)::Probe on 'Garage')");
+    }
 }
 
 }  // namespace
