@@ -6,6 +6,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     int exitStatus = 0;
     tools::AddLocCheck(app, exitStatus);
+    tools::AddStoreDump(app, exitStatus);
     CLI11_PARSE(app, argc, argv);
     return exitStatus;
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+
+namespace tools {
+
+// Writes every key of the preference store at `path` as "key<TAB>type<TAB>value", sorted by key.
+// Returns 1 (with a message on `diagnostics`) when there is no store there, else 0.
+int StoreDump(const std::filesystem::path& path, std::ostream& out, std::ostream& diagnostics);
+
+}  // namespace tools
