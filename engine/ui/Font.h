@@ -1,0 +1,21 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+
+namespace engine {
+
+// A font asset: a TrueType file and the pixel size at which texts use it. Settings assets write it
+// as {"file": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "size": 32}.
+struct Font {
+    std::string file;
+    int size = 0;
+
+    friend bool operator==(const Font&, const Font&) = default;
+};
+
+// Reads a font from a settings asset; the file must be named and the size positive.
+void from_json(const nlohmann::json& node, Font& font);
+
+}  // namespace engine
