@@ -197,7 +197,7 @@ public:
         };
         return *this;
     }
-    // A given object the container does not own.
+    // A given object the container does not own; it must outlive the container (which disposes it).
     Binding& FromInstance(T& object) {
         provider_->object = &object;
         return *this;

@@ -154,8 +154,8 @@ TEST_F(ContainerTest, ParentFallbackAndShadowing) {
     project.Bind<Track>().To<IRace>().AsSingle();
     project.Bind<Boot>().AsSingle();
     project.Start();
+    Boot sceneBoot;  // a given object outlives the container that disposes it
     Container scene(&project);
-    Boot sceneBoot;
     scene.Bind<Boot>().FromInstance(sceneBoot);
     scene.Bind<Player>().AsSingle();
     scene.Start();
