@@ -1,0 +1,77 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// An event that designers wire in a scene or template (a button's click, an animation's cue): the
+// calls set by content, then the listeners code adds at run time. Invoke calls them all in that
+// order. The list is replaced, never edited, so listeners added or removed during an Invoke take
+// effect from the next one and an Invoke allocates nothing.
+template <class... Args>
+class DesignerEvent {
+public:
+    using Listener = std::function<void(Args...)>;
+    using ListenerId = std::uint64_t;
+
+    // A call wired by content; it stays for the event's life and runs before the run-time listeners.
+    void AddPersistentListener(Listener call) { Insert(true, std::move(call)); }
+    int GetPersistentEventCount() const {
+        return static_cast<int>(std::count_if(calls_->begin(), calls_->end(), [](const Entry& e) { return e.persistent; }));
+    }
+
+    ListenerId AddListener(Listener listener) { return Insert(false, std::move(listener)); }
+    void RemoveListener(ListenerId id) {
+        Replace([id](std::vector<Entry>& calls) {
+            std::erase_if(calls, [id](const Entry& e) { return !e.persistent && e.id == id; });
+        });
+    }
+    // Removes the run-time listeners; the designer's calls stay.
+    void RemoveAllListeners() {
+        Replace([](std::vector<Entry>& calls) { std::erase_if(calls, [](const Entry& e) { return !e.persistent; }); });
+    }
+
+    // The designer's calls and the run-time listeners together.
+    int listenerCount() const { return static_cast<int>(calls_->size()); }
+
+    void Invoke(Args... args) const {
+        const std::shared_ptr<const std::vector<Entry>> calls = calls_;
+        for (const Entry& entry : *calls) {
+            entry.listener(args...);
+        }
+    }
+
+private:
+    struct Entry {
+        ListenerId id;
+        bool persistent;
+        Listener listener;
+    };
+
+    template <class F>
+    void Replace(F&& edit) {
+        auto next = std::make_shared<std::vector<Entry>>(*calls_);
+        edit(*next);
+        calls_ = std::move(next);
+    }
+
+    ListenerId Insert(bool persistent, Listener listener) {
+        const ListenerId id = nextId_++;
+        Replace([&](std::vector<Entry>& calls) {
+            const auto at = persistent ? std::find_if(calls.begin(), calls.end(), [](const Entry& e) { return !e.persistent; })
+                                       : calls.end();
+            calls.insert(at, Entry{id, persistent, std::move(listener)});
+        });
+        return id;
+    }
+
+    std::shared_ptr<const std::vector<Entry>> calls_ = std::make_shared<const std::vector<Entry>>();
+    ListenerId nextId_ = 1;
+};
+
+}  // namespace engine

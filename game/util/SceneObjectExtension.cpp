@@ -1,0 +1,25 @@
+#include "game/util/SceneObjectExtension.h"
+
+#include "engine/scene/SceneObject.h"
+
+namespace game::SceneObjectExtension {
+
+void SetLayerRecursively(engine::SceneObject& obj, int layer) {
+    obj.layer(layer);
+    const engine::Transform& node = obj.transform();
+    for (int i = 0; i < node.childCount(); ++i) {
+        SetLayerRecursively(node.GetChild(i).gameObject(), layer);
+    }
+}
+
+void ReplaceLayerRecursively(engine::SceneObject& obj, int oldLayer, int newLayer) {
+    if (obj.layer() == oldLayer) {
+        obj.layer(newLayer);
+    }
+    const engine::Transform& node = obj.transform();
+    for (int i = 0; i < node.childCount(); ++i) {
+        ReplaceLayerRecursively(node.GetChild(i).gameObject(), oldLayer, newLayer);
+    }
+}
+
+}  // namespace game::SceneObjectExtension
