@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 namespace game {
@@ -22,6 +23,11 @@ struct CarEngineSettings {
     float m_nitroCoolRange = 0.875f;
     float m_nitroExcellentRange = 0.895f;
     float m_nitroExcellentValue = 0.905f;
+
+    // Reads the settings asset at `assetPath`: both tables are required, the other fields keep their
+    // defaults when absent. Tables of unequal length are logged as an error naming the file.
+    // Throws engine::AssetError naming the file and field.
+    static CarEngineSettings FromAsset(std::string_view assetPath);
 };
 
 }  // namespace game

@@ -13,6 +13,10 @@
 #include "game/core/Message.h"
 #include "game/race/Track.h"
 
+namespace engine {
+class RemoteConfig;
+}
+
 namespace game {
 
 class AllCars;
@@ -60,6 +64,9 @@ public:
     float m_near2CarSoundsVolume = 0.2f;  // the opponent one lane below the player's
     std::string m_carsLayerName;
     std::uint32_t m_screenshotLayerMask = 0;
+    // The main camera's size in pixels, which the finish picture is sized from.
+    std::int32_t m_mainCameraPixelWidth = 0;
+    std::int32_t m_mainCameraPixelHeight = 0;
 
     // --- state ---
     EnumStateMachine<RaceState> m_raceState{RaceState::None};
@@ -67,7 +74,7 @@ public:
     // A car entered the finishing order (crossing the line, or filled in at game over).
     Message<RaceCarInfo*> m_onCarFinished;
     // A centre text was sent to the HUD.
-    Message<std::string, engine::Color> m_onHudText;
+    Message<const std::string&, engine::Color> m_onHudText;
 
     void Inject(engine::di::Container& container) override;
 
@@ -92,6 +99,15 @@ public:
     std::int32_t m_finishScreenShotHeight() const { return _finishScreenShotHeight; }
     bool m_isSlowmotion() const { return _isSlowmotion; }
 
+    // Whether a lane's car plays sounds, and their volume scale: only the player's lane and the two
+    // lanes below it play, those two at the designer's volumes.
+    struct LaneSounds {
+        bool enabled;
+        float volumeScale;
+    };
+    static LaneSounds GetLaneSounds(std::int32_t lane, std::int32_t playerLane, float near1CarSoundsVolume,
+                                    float near2CarSoundsVolume);
+
     // Resets the difficulty clock: every level bought restarts the curves at 0 races.
     static void OnLevelChanged(std::int32_t level);
 
@@ -115,6 +131,8 @@ private:
     void SaveRecord();
     void GenerateFakeData();
     void AttachCameraTarget(engine::SceneObject* target, engine::SceneObject& car);
+    std::int32_t FirstPlaceAward() const;
+    float LevelRewardMultiplier() const;
 
     engine::di::Container* _container = nullptr;
     const DragRaceInfo* _dragRaceInfo = nullptr;
@@ -122,6 +140,8 @@ private:
     CarInfo* _carInfo = nullptr;
     const AllCars* _allCars = nullptr;
     TransmissionUpProbability* _transmissionUpProbability = nullptr;
+    // Optional: without a bound remote config the reward uses the built-in defaults.
+    const engine::RemoteConfig* _remoteConfig = nullptr;
 
     std::vector<RaceCarInfo*> _raceCars;
     engine::Ref<engine::SceneObject> m_playerCar_;
