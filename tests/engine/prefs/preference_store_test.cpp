@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <limits>
 
 #include "engine/log/Log.h"
+#include "tests/engine/support/ScopedEnv.h"
 #include "tests/engine/support/TempDir.h"
 
 namespace engine {
@@ -302,22 +302,17 @@ TEST_F(PreferenceStoreTest, AnUnusablePathThrows) {
 }
 
 TEST(PreferenceStorePath, DefaultPathFollowsTheDataHome) {
-    const char* savedXdg = std::getenv("XDG_DATA_HOME");
-    const std::string xdg = savedXdg ? savedXdg : "";
-    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
-    setenv("HOME", "/home/tester", 1);
-
-    setenv("XDG_DATA_HOME", "/data/here", 1);
-    EXPECT_EQ(PreferenceStore::DefaultPath("game"), "/data/here/game/prefs.sqlite");
-    setenv("XDG_DATA_HOME", "relative/ignored", 1);
-    EXPECT_EQ(PreferenceStore::DefaultPath("game"), "/home/tester/.local/share/game/prefs.sqlite");
-    unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(PreferenceStore::DefaultPath("game"), "/home/tester/.local/share/game/prefs.sqlite");
-
-    setenv("HOME", home.c_str(), 1);
-    if (savedXdg) {
-        setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    testing::ScopedEnv home("HOME", "/home/tester");
+    {
+        testing::ScopedEnv xdg("XDG_DATA_HOME", "/data/here");
+        EXPECT_EQ(PreferenceStore::DefaultPath("game"), "/data/here/game/prefs.sqlite");
     }
+    {
+        testing::ScopedEnv xdg("XDG_DATA_HOME", "relative/ignored");
+        EXPECT_EQ(PreferenceStore::DefaultPath("game"), "/home/tester/.local/share/game/prefs.sqlite");
+    }
+    testing::ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+    EXPECT_EQ(PreferenceStore::DefaultPath("game"), "/home/tester/.local/share/game/prefs.sqlite");
 }
 
 }  // namespace

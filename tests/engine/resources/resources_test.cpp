@@ -4,11 +4,13 @@
 #include <stdlib.h>
 
 #include "engine/log/Log.h"
+#include "tests/engine/support/ScopedEnv.h"
 #include "tests/engine/support/TempDir.h"
 
 namespace engine {
 namespace {
 
+using testing::ScopedEnv;
 using testing::TempDir;
 using testing::WriteBytes;
 
@@ -20,22 +22,6 @@ protected:
 
     TempDir dir_;
     CaptureLogSink log_;
-};
-
-// Sets or clears an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            saved_ = old;
-        }
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~ScopedEnv() { saved_ ? setenv(name_, saved_->c_str(), 1) : unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
 };
 
 TEST_F(ResourcesTest, DataFolderFollowsTheOptionThenTheEnvironmentThenTheBuild) {

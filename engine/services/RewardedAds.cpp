@@ -1,0 +1,142 @@
+#include "engine/services/RewardedAds.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "engine/log/Log.h"
+
+namespace engine::ads {
+
+RewardedAd::RewardedAd(AdService& service, std::string adUnitId)
+    : service_(&service), adUnitId_(std::move(adUnitId)) {}
+
+RewardedAd::~RewardedAd() = default;
+
+void RewardedAd::Load(const AdRequest&) {
+    if (state_ != State::Created && state_ != State::FailedToLoad) {
+        log::Warning(fmt::format("Rewarded ad '{}': Load ignored, the ad has already loaded or is loading",
+                                 adUnitId_));
+        return;
+    }
+    state_ = State::Loading;
+    loadLeft_ = service_->settings_.loadSeconds;
+}
+
+bool RewardedAd::Show() {
+    if (state_ != State::Loaded) {
+        log::Warning(fmt::format("Rewarded ad '{}': Show ignored, the ad is not loaded", adUnitId_));
+        return false;
+    }
+    if (service_->showing()) {
+        log::Warning(fmt::format("Rewarded ad '{}': Show ignored, another ad is on screen", adUnitId_));
+        return false;
+    }
+    state_ = State::Showing;
+    secondsLeft_ = std::max(service_->settings_.watchSeconds, 0.0f);
+    return true;
+}
+
+void RewardedAd::Skip() {
+    if (state_ == State::Showing) {
+        Close(false);
+    }
+}
+
+namespace {
+// Frame times summed in float carry rounding; a wait this close to its end is over.
+constexpr double kTimeEpsilon = 1e-5;
+}  // namespace
+
+void RewardedAd::Advance(double seconds) {
+    switch (state_) {
+        case State::Loading:
+            loadLeft_ -= seconds;
+            if (loadLeft_ <= kTimeEpsilon) {
+                if (service_->settings_.failLoads) {
+                    state_ = State::FailedToLoad;
+                    m_onAdFailedToLoad.Raise("no ad available");
+                } else {
+                    state_ = State::Loaded;
+                    m_onAdLoaded.Raise();
+                }
+            }
+            break;
+        case State::Showing:
+            secondsLeft_ -= seconds;
+            if (secondsLeft_ <= kTimeEpsilon) {
+                Close(true);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void RewardedAd::Close(bool watched) {
+    // A handler may drop the last owner of this ad; keep it alive until the events are out.
+    const auto self = shared_from_this();
+    state_ = State::Closed;
+    secondsLeft_ = 0.0;
+    if (watched) {
+        m_onUserEarnedReward.Raise(service_->settings_.reward);
+    }
+    m_onAdClosed.Raise();
+}
+
+AdService::AdService(AdSettings settings) : settings_(std::move(settings)) {}
+
+AdService::~AdService() = default;
+
+void AdService::Initialize(std::function<void()> onComplete) {
+    onInitialized_ = std::move(onComplete);
+    if (initialized_) {
+        // Already done: answer on the next Update like the first time.
+        initializeLeft_ = 0.0;
+    } else if (!initializing_) {
+        initializeLeft_ = settings_.initializeSeconds;
+    }
+    initializing_ = true;
+}
+
+std::shared_ptr<RewardedAd> AdService::CreateRewardedAd(std::string adUnitId) {
+    std::shared_ptr<RewardedAd> ad(new RewardedAd(*this, std::move(adUnitId)));
+    ads_.push_back(ad);
+    return ad;
+}
+
+void AdService::Update(float realDeltaSeconds) {
+    if (initializing_) {
+        initializeLeft_ -= realDeltaSeconds;
+        if (initializeLeft_ <= kTimeEpsilon) {
+            initializing_ = false;
+            initialized_ = true;
+            if (auto onComplete = std::exchange(onInitialized_, nullptr)) {
+                onComplete();
+            }
+        }
+    }
+    std::erase_if(ads_, [](const auto& ad) { return ad.expired(); });
+    // Handlers may create ads or drop them; advance the ones alive now.
+    std::vector<std::shared_ptr<RewardedAd>> alive;
+    alive.reserve(ads_.size());
+    for (const auto& weak : ads_) {
+        if (auto ad = weak.lock()) {
+            alive.push_back(std::move(ad));
+        }
+    }
+    for (const auto& ad : alive) {
+        ad->Advance(realDeltaSeconds);
+    }
+}
+
+RewardedAd* AdService::showing() const {
+    for (const auto& weak : ads_) {
+        if (const auto ad = weak.lock(); ad && ad->IsShowing()) {
+            return ad.get();
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace engine::ads

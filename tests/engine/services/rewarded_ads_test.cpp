@@ -1,0 +1,164 @@
+#include "engine/services/RewardedAds.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/log/Log.h"
+
+namespace engine::ads {
+namespace {
+
+// Records every event of an ad as text, in order.
+struct Recorder {
+    std::vector<std::string> events;
+
+    void Attach(RewardedAd& ad) {
+        ad.m_onAdLoaded.Subscribe([this] { events.push_back("loaded"); });
+        ad.m_onAdFailedToLoad.Subscribe([this](const std::string&) { events.push_back("failed"); });
+        ad.m_onUserEarnedReward.Subscribe([this](const Reward& reward) {
+            events.push_back("reward " + reward.type + " " + std::to_string(static_cast<int>(reward.amount)));
+        });
+        ad.m_onAdClosed.Subscribe([this] { events.push_back("closed"); });
+    }
+};
+
+class RewardedAdTest : public ::testing::Test {
+protected:
+    RewardedAdTest() : service_(AdSettings{0.0f, 1.0f, false, 3.0f, {"Gold", 5.0}}) {}
+
+    std::shared_ptr<RewardedAd> LoadedAd() {
+        auto ad = service_.CreateRewardedAd(kTestRewardedAdUnit);
+        recorder_.Attach(*ad);
+        ad->Load(AdRequest{});
+        service_.Update(1.0f);
+        return ad;
+    }
+
+    CaptureLogSink log_;
+    AdService service_;
+    Recorder recorder_;
+};
+
+TEST_F(RewardedAdTest, InitialisationCompletesFromUpdateOnly) {
+    service_.settings().initializeSeconds = 0.5f;
+    int completions = 0;
+    service_.Initialize([&] { ++completions; });
+    EXPECT_FALSE(service_.initialized());
+    service_.Update(0.25f);
+    EXPECT_EQ(completions, 0);
+    service_.Update(0.25f);
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(service_.initialized());
+    service_.Update(1.0f);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(RewardedAdTest, LoadingTakesTheConfiguredRealTime) {
+    auto ad = service_.CreateRewardedAd("unit");
+    recorder_.Attach(*ad);
+    ad->Load(AdRequest{});
+    EXPECT_FALSE(ad->IsLoaded());
+    service_.Update(0.6f);
+    EXPECT_FALSE(ad->IsLoaded());
+    EXPECT_TRUE(recorder_.events.empty());
+    service_.Update(0.4f);
+    EXPECT_TRUE(ad->IsLoaded());
+    EXPECT_EQ(recorder_.events, std::vector<std::string>{"loaded"});
+
+    // Sixty frames of a sixtieth of a second are one second, float rounding notwithstanding.
+    auto framed = service_.CreateRewardedAd("unit");
+    framed->Load(AdRequest{});
+    for (int frame = 1; frame <= 60; ++frame) {
+        EXPECT_EQ(framed->IsLoaded(), false) << frame;
+        service_.Update(1.0f / 60.0f);
+    }
+    EXPECT_TRUE(framed->IsLoaded());
+}
+
+TEST_F(RewardedAdTest, FailedLoadsReportAndMayBeRetried) {
+    service_.settings().failLoads = true;
+    auto ad = LoadedAd();
+    EXPECT_FALSE(ad->IsLoaded());
+    EXPECT_EQ(recorder_.events, std::vector<std::string>{"failed"});
+    service_.settings().failLoads = false;
+    ad->Load(AdRequest{});
+    service_.Update(1.0f);
+    EXPECT_TRUE(ad->IsLoaded());
+}
+
+TEST_F(RewardedAdTest, WatchedToTheEndEarnsTheRewardThenCloses) {
+    auto ad = LoadedAd();
+    ASSERT_TRUE(ad->Show());
+    EXPECT_EQ(service_.showing(), ad.get());
+    EXPECT_FALSE(ad->IsLoaded());
+    service_.Update(1.0f);
+    EXPECT_FLOAT_EQ(ad->secondsLeft(), 2.0f);
+    service_.Update(1.9f);
+    EXPECT_TRUE(ad->IsShowing());
+    service_.Update(0.1f);
+    EXPECT_EQ(recorder_.events, (std::vector<std::string>{"loaded", "reward Gold 5", "closed"}));
+    EXPECT_EQ(service_.showing(), nullptr);
+    EXPECT_FALSE(ad->Show());  // an ad is shown once
+}
+
+TEST_F(RewardedAdTest, SkippingClosesWithoutReward) {
+    auto ad = LoadedAd();
+    ad->Show();
+    service_.Update(1.0f);
+    ad->Skip();
+    service_.Update(5.0f);
+    EXPECT_EQ(recorder_.events, (std::vector<std::string>{"loaded", "closed"}));
+}
+
+TEST_F(RewardedAdTest, ShowNeedsALoadedAdAndAFreeScreen) {
+    auto loading = service_.CreateRewardedAd("unit");
+    loading->Load(AdRequest{});
+    EXPECT_FALSE(loading->Show());
+    auto first = LoadedAd();
+    auto second = LoadedAd();
+    EXPECT_TRUE(first->Show());
+    EXPECT_FALSE(second->Show());
+    EXPECT_TRUE(second->IsLoaded());
+}
+
+// The usual controller: every close drops the ad and requests a new one, from inside the handler.
+TEST_F(RewardedAdTest, AHandlerMayReplaceTheAdItIsCalledFor) {
+    std::shared_ptr<RewardedAd> current;
+    int rewards = 0;
+    int requests = 0;
+    std::function<void()> request = [&] {
+        ++requests;
+        current = service_.CreateRewardedAd("unit");
+        current->m_onUserEarnedReward.Subscribe([&](const Reward&) { ++rewards; });
+        current->m_onAdClosed.Subscribe([&] { request(); });
+        current->Load(AdRequest{});
+    };
+    request();
+    for (int round = 0; round < 3; ++round) {
+        service_.Update(1.0f);
+        ASSERT_TRUE(current->IsLoaded());
+        ASSERT_TRUE(current->Show());
+        if (round == 1) {
+            current->Skip();
+        } else {
+            service_.Update(3.0f);
+        }
+        EXPECT_FALSE(current->IsLoaded());  // the fresh one is loading
+    }
+    EXPECT_EQ(rewards, 2);
+    EXPECT_EQ(requests, 4);
+}
+
+TEST_F(RewardedAdTest, ADroppedAdRaisesNothing) {
+    auto ad = service_.CreateRewardedAd("unit");
+    recorder_.Attach(*ad);
+    ad->Load(AdRequest{});
+    ad.reset();
+    service_.Update(2.0f);
+    EXPECT_TRUE(recorder_.events.empty());
+}
+
+}  // namespace
+}  // namespace engine::ads
