@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/ExecutionOrder.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 
@@ -100,22 +101,11 @@ private:
 // Looks up a SceneObject's name for log entries.
 std::string SceneObjectNameForLog(const SceneObject* object);
 
-namespace detail {
-template <class T>
-constexpr int ExecutionOrderOf() {
-    if constexpr (requires { T::kExecutionOrder; }) {
-        return T::kExecutionOrder;
-    } else {
-        return 0;
-    }
-}
-}  // namespace detail
-
 template <class T, class... Args>
 T& SceneObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent takes component types");
     return static_cast<T&>(
-        Attach(std::make_unique<T>(std::forward<Args>(args)...), detail::ExecutionOrderOf<T>()));
+        Attach(std::make_unique<T>(std::forward<Args>(args)...), ExecutionOrderOf<T>()));
 }
 
 template <class T>
