@@ -143,15 +143,16 @@ void Container::Start() {
             throw ResolveError(NoSourceText(provider->type));
         }
     }
-    for (const auto& provider : providers_) {
-        if (provider->nonLazy) {
-            Provide(*provider);
+    // Indexes, not iterators: a constructor may still add bindings, an Initialize create services.
+    for (std::size_t i = 0; i < providers_.size(); ++i) {
+        if (providers_[i]->nonLazy) {
+            Provide(*providers_[i]);
         }
     }
     started_ = true;
-    for (const auto& provider : providers_) {
-        if (provider->object != nullptr) {
-            Activate(*provider);
+    for (std::size_t i = 0; i < providers_.size(); ++i) {
+        if (providers_[i]->object != nullptr) {
+            Activate(*providers_[i]);
         }
     }
 }
@@ -161,9 +162,10 @@ void Container::Dispose() {
         return;
     }
     disposed_ = true;
-    // Teardown goes on past a failing service so that every other one still gets its call.
-    for (auto it = lifecycle_.rbegin(); it != lifecycle_.rend(); ++it) {
-        detail::Provider& provider = **it;
+    // Teardown goes on past a failing service so that every other one still gets its call. Services
+    // first created by a Dispose call are not disposed (they come after this walk).
+    for (std::size_t i = lifecycle_.size(); i-- > 0;) {
+        detail::Provider& provider = *lifecycle_[i];
         if (provider.asDisposable == nullptr) {
             continue;
         }
