@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "engine/time/Time.h"
+
 namespace engine {
 
 class Component;
@@ -58,27 +60,51 @@ enum class RoutineWait : std::uint8_t {
     Handle,
 };
 
-// One started routine (with every routine nested in it). Shared by the scheduler and handles.
+struct RoutineState;
+
+// What handles see of a started routine; outlives it.
+struct RoutineLife {
+    RoutineState* state = nullptr;  // null once the routine has ended
+};
+
+// One started routine (with every routine nested in it). It lives in the promise of the started
+// coroutine, so a resume touches one place in memory; the fields every pass reads come first.
 struct RoutineState {
-    RoutineScheduler* scheduler = nullptr;
-    Component* owner = nullptr;
-    std::coroutine_handle<> top;      // the started coroutine; destroying it destroys the nest
+    const Time* time = nullptr;
     std::coroutine_handle<> current;  // the innermost suspended coroutine, resumed next
-    RoutineWait wait = RoutineWait::None;
     int dueFrame = 0;
-    double until = 0.0;
-    bool (*check)(const void*) = nullptr;
-    const void* checkContext = nullptr;
-    bool checkWhile = false;
-    std::shared_ptr<RoutineState> awaited;
-    bool running = true;
+    RoutineWait wait = RoutineWait::None;
     bool resuming = false;
     bool stopRequested = false;
     bool finished = false;
+    bool checkWhile = false;
+    std::uint32_t slot = 0;  // index in the scheduler's list
+    RoutineScheduler* scheduler = nullptr;
+    double until = 0.0;
+    bool (*check)(const void*) = nullptr;
+    const void* checkContext = nullptr;
+    Component* owner = nullptr;
+    std::coroutine_handle<> top;  // the started coroutine, whose frame holds this state
+    std::shared_ptr<RoutineLife> life;
+    std::shared_ptr<RoutineLife> awaited;
 };
 
-// Records what the routine waits for; out of line, the scheduler reads the clocks.
-void Park(RoutineState& state, std::coroutine_handle<> waiting, RoutineWait wait, double seconds = 0.0);
+// Adds the routine to the list of those waiting for the end of a frame.
+void ParkAtEndOfFrame(RoutineState& state);
+
+// Records what the routine waits for; inline, as it runs on every resume.
+inline void Park(RoutineState& state, std::coroutine_handle<> waiting, RoutineWait wait, double seconds = 0.0) {
+    state.current = waiting;
+    state.wait = wait;
+    state.dueFrame = state.time->frameCount() + 1;
+    if (wait == RoutineWait::Seconds) {
+        state.until = state.time->timeAsDouble() + seconds;
+    } else if (wait == RoutineWait::SecondsRealtime) {
+        state.until = state.time->realtimeAsDouble() + seconds;
+    } else if (wait == RoutineWait::EndOfFrame) {
+        ParkAtEndOfFrame(state);
+    }
+}
 
 template <class F>
 bool InvokeCondition(const void* condition) {
@@ -91,16 +117,16 @@ bool InvokeCondition(const void* condition) {
 class RoutineHandle {
 public:
     RoutineHandle() = default;
-    bool IsRunning() const { return state_ && state_->running && !state_->stopRequested; }
+    bool IsRunning() const { return life_ && life_->state && !life_->state->stopRequested; }
 
-    friend bool operator==(const RoutineHandle& a, const RoutineHandle& b) { return a.state_ == b.state_; }
+    friend bool operator==(const RoutineHandle& a, const RoutineHandle& b) { return a.life_ == b.life_; }
 
 private:
     friend class RoutineScheduler;
     friend class Routine;
-    explicit RoutineHandle(std::shared_ptr<detail::RoutineState> state) : state_(std::move(state)) {}
+    explicit RoutineHandle(std::shared_ptr<detail::RoutineLife> life) : life_(std::move(life)) {}
 
-    std::shared_ptr<detail::RoutineState> state_;
+    std::shared_ptr<detail::RoutineLife> life_;
 };
 
 // The return type of a routine: a coroutine that a component starts with StartRoutine. It does not
@@ -174,7 +200,7 @@ public:
             bool await_ready() const noexcept { return !handle.IsRunning(); }
             void await_suspend(Handle h) noexcept {
                 detail::RoutineState& state = *h.promise().state_;
-                state.awaited = handle.state_;
+                state.awaited = handle.life_;
                 detail::Park(state, h, detail::RoutineWait::Handle);
             }
             void await_resume() const noexcept {}
@@ -206,6 +232,7 @@ public:
             void await_resume() const noexcept {}
         };
 
+        detail::RoutineState own_;  // used when this coroutine is the started one
         detail::RoutineState* state_ = nullptr;
         std::coroutine_handle<> continuation_;
         bool failed_ = false;

@@ -14,32 +14,20 @@ namespace engine {
 using detail::RoutineState;
 using detail::RoutineWait;
 
-void detail::Park(RoutineState& state, std::coroutine_handle<> waiting, RoutineWait wait, double seconds) {
-    const RoutineScheduler& scheduler = *state.scheduler;
-    const Time& time = scheduler.time_;
-    state.current = waiting;
-    state.wait = wait;
-    state.dueFrame = time.frameCount() + 1;
-    switch (wait) {
-        case RoutineWait::EndOfFrame:
-            state.dueFrame = time.frameCount() + (scheduler.inEndOfFramePass_ ? 1 : 0);
-            break;
-        case RoutineWait::Seconds:
-            state.until = time.timeAsDouble() + seconds;
-            break;
-        case RoutineWait::SecondsRealtime:
-            state.until = time.realtimeAsDouble() + seconds;
-            break;
-        default:
-            break;
-    }
+void detail::ParkAtEndOfFrame(RoutineState& state) {
+    RoutineScheduler& scheduler = *state.scheduler;
+    // Awaited at the end of a frame, it waits for the next one's.
+    state.dueFrame = state.time->frameCount() + (scheduler.inEndOfFramePass_ ? 1 : 0);
+    scheduler.endOfFrame_.push_back(&state);
 }
 
 RoutineScheduler::RoutineScheduler(const Time& time) : time_(time) {}
 
 RoutineScheduler::~RoutineScheduler() {
-    for (auto& state : routines_) {
-        End(*state);
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        if (RoutineState* state = routines_[i]) {
+            End(*state);
+        }
     }
 }
 
@@ -47,24 +35,29 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     if (!routine.valid()) {
         return {};
     }
-    auto state = std::make_shared<RoutineState>();
     const Routine::Handle top = routine.release();
-    top.promise().state_ = state.get();
-    state->scheduler = this;
-    state->owner = &owner;
-    state->top = top;
-    state->current = top;
+    RoutineState& state = top.promise().own_;
+    top.promise().state_ = &state;
+    state.time = &time_;
+    state.scheduler = this;
+    state.owner = &owner;
+    state.top = top;
+    state.current = top;
+    state.life = std::make_shared<detail::RoutineLife>();
+    state.life->state = &state;
+    state.slot = static_cast<std::uint32_t>(routines_.size());
+    routines_.push_back(&state);
     ++owner.runningRoutines_;
-    routines_.push_back(state);
-    Resume(*state);
-    return RoutineHandle(std::move(state));
+    RoutineHandle handle(state.life);  // the routine may end during its first run
+    Resume(state);
+    return handle;
 }
 
 void RoutineScheduler::Stop(const RoutineHandle& handle) {
     if (!handle.IsRunning()) {
         return;
     }
-    RoutineState& state = *handle.state_;
+    RoutineState& state = *handle.life_->state;
     Detach(state);
     if (state.resuming) {
         state.stopRequested = true;
@@ -74,46 +67,40 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 }
 
 void RoutineScheduler::StopAll(const Component& owner) {
-    if (owner.runningRoutines_ == 0) {
-        return;
-    }
     for (std::size_t i = 0; i < routines_.size() && owner.runningRoutines_ > 0; ++i) {
-        if (routines_[i]->owner == &owner) {
-            Stop(RoutineHandle(routines_[i]));
+        RoutineState* state = routines_[i];
+        if (state != nullptr && state->owner == &owner) {
+            Stop(RoutineHandle(state->life));
         }
     }
 }
 
 int RoutineScheduler::runningCount() const {
     return static_cast<int>(std::count_if(routines_.begin(), routines_.end(),
-                                          [](const auto& state) { return state->running && !state->stopRequested; }));
+                                          [](const RoutineState* state) { return state && !state->stopRequested; }));
 }
 
-bool RoutineScheduler::Due(const RoutineState& state) const {
-    if (time_.frameCount() < state.dueFrame) {
+bool RoutineScheduler::ConditionHolds(RoutineState& state) {
+    // The condition may stop its own routine; the frame it lives in must outlive the call.
+    bool holds = false;
+    state.resuming = true;
+    try {
+        holds = state.check(state.checkContext) != state.checkWhile;
+    } catch (const std::exception& e) {
+        log::Error(fmt::format("Routine ended: its wait condition threw: {}", e.what()),
+                   state.owner ? &state.owner->gameObject() : nullptr);
+        state.stopRequested = true;
+    }
+    state.resuming = false;
+    if (state.stopRequested) {
+        End(state);
         return false;
     }
-    switch (state.wait) {
-        case RoutineWait::NextFrame:
-            return true;
-        case RoutineWait::Seconds:
-            return time_.timeAsDouble() >= state.until;
-        case RoutineWait::SecondsRealtime:
-            return time_.realtimeAsDouble() >= state.until;
-        case RoutineWait::Condition:
-            return state.check(state.checkContext) != state.checkWhile;
-        case RoutineWait::Handle:
-            return !state.awaited || !state.awaited->running || state.awaited->stopRequested;
-        case RoutineWait::EndOfFrame:
-        case RoutineWait::None:
-            return false;
-    }
-    return false;
+    return holds;
 }
 
 void RoutineScheduler::Resume(RoutineState& state) {
     state.wait = RoutineWait::None;
-    state.awaited.reset();
     state.resuming = true;
     ++resumingDepth_;
     state.current.resume();
@@ -132,45 +119,59 @@ void RoutineScheduler::Detach(RoutineState& state) {
 }
 
 void RoutineScheduler::End(RoutineState& state) {
-    if (!state.running) {
-        return;
-    }
     Detach(state);
-    state.running = false;
-    state.awaited.reset();
-    state.current = nullptr;
-    needsCompact_ = true;
-    // Destroying the frames runs the destructors of the routine's locals, which may use the engine.
-    if (const auto top = std::exchange(state.top, nullptr)) {
-        top.destroy();
+    if (state.wait == RoutineWait::EndOfFrame) {
+        std::erase(endOfFrame_, &state);
+        std::replace(endingFrame_.begin(), endingFrame_.end(), &state, static_cast<RoutineState*>(nullptr));
     }
+    routines_[state.slot] = nullptr;
+    needsCompact_ = true;
+    state.life->state = nullptr;
+    // The state lives in the frame. Destroying the frames runs the destructors of the routine's
+    // locals, which may use the engine.
+    state.top.destroy();
 }
 
 void RoutineScheduler::ResumeAfterUpdate() {
     ++passDepth_;
-    // Routines started during the pass wait for the next one.
+    const int frame = time_.frameCount();
+    // Routines started during the pass wait for the next one. A routine asked to stop while it
+    // ran has ended before its Resume returned, so none is met here.
     const std::size_t count = routines_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        RoutineState& state = *routines_[i];
-        if (!state.running || state.stopRequested || state.wait == RoutineWait::EndOfFrame) {
+        RoutineState* state = routines_[i];
+        if (state == nullptr || state->dueFrame > frame) {
             continue;
         }
-        // A condition may stop its own routine; the frame it lives in must outlive the call.
-        bool due = false;
-        state.resuming = true;
-        try {
-            due = Due(state);
-        } catch (const std::exception& e) {
-            log::Error(fmt::format("Routine ended: its wait condition threw: {}", e.what()),
-                       state.owner ? &state.owner->gameObject() : nullptr);
-            state.stopRequested = true;
+        switch (state->wait) {
+            case RoutineWait::NextFrame:
+                break;
+            case RoutineWait::Seconds:
+                if (time_.timeAsDouble() < state->until) {
+                    continue;
+                }
+                break;
+            case RoutineWait::SecondsRealtime:
+                if (time_.realtimeAsDouble() < state->until) {
+                    continue;
+                }
+                break;
+            case RoutineWait::Condition:
+                if (!ConditionHolds(*state)) {
+                    continue;
+                }
+                break;
+            case RoutineWait::Handle:
+                if (state->awaited->state && !state->awaited->state->stopRequested) {
+                    continue;
+                }
+                state->awaited.reset();
+                break;
+            case RoutineWait::EndOfFrame:
+            case RoutineWait::None:  // running further up the stack
+                continue;
         }
-        state.resuming = false;
-        if (state.stopRequested) {
-            End(state);
-        } else if (due) {
-            Resume(state);
-        }
+        Resume(*state);
     }
     --passDepth_;
     Compact();
@@ -179,24 +180,36 @@ void RoutineScheduler::ResumeAfterUpdate() {
 void RoutineScheduler::ResumeAtEndOfFrame() {
     ++passDepth_;
     inEndOfFramePass_ = true;
-    const std::size_t count = routines_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        RoutineState& state = *routines_[i];
-        if (state.running && !state.stopRequested && state.wait == RoutineWait::EndOfFrame &&
-            state.dueFrame <= time_.frameCount()) {
-            Resume(state);
+    endingFrame_.swap(endOfFrame_);
+    for (RoutineState* state : endingFrame_) {
+        if (state == nullptr || state->stopRequested || state->wait != RoutineWait::EndOfFrame) {
+            continue;
+        }
+        if (state->dueFrame <= time_.frameCount()) {
+            Resume(*state);
+        } else {
+            endOfFrame_.push_back(state);  // parked outside a frame, for the next one
         }
     }
+    endingFrame_.clear();
     inEndOfFramePass_ = false;
     --passDepth_;
     Compact();
 }
 
 void RoutineScheduler::Compact() {
-    if (needsCompact_ && passDepth_ == 0) {
-        std::erase_if(routines_, [](const auto& state) { return !state->running; });
-        needsCompact_ = false;
+    if (!needsCompact_ || passDepth_ > 0) {
+        return;
     }
+    std::size_t kept = 0;
+    for (RoutineState* state : routines_) {
+        if (state != nullptr) {
+            state->slot = static_cast<std::uint32_t>(kept);
+            routines_[kept++] = state;
+        }
+    }
+    routines_.resize(kept);
+    needsCompact_ = false;
 }
 
 }  // namespace engine

@@ -32,16 +32,20 @@ public:
     void ResumeAtEndOfFrame();
 
 private:
-    friend void detail::Park(detail::RoutineState&, std::coroutine_handle<>, detail::RoutineWait, double);
+    friend void detail::ParkAtEndOfFrame(detail::RoutineState&);
 
-    bool Due(const detail::RoutineState& state) const;
+    // Tests a WaitUntil / WaitWhile condition; ends the routine when the condition throws.
+    bool ConditionHolds(detail::RoutineState& state);
     void Resume(detail::RoutineState& state);
     void Detach(detail::RoutineState& state);
     void End(detail::RoutineState& state);
     void Compact();
 
     const Time& time_;
-    std::vector<std::shared_ptr<detail::RoutineState>> routines_;
+    std::vector<detail::RoutineState*> routines_;  // in start order; null where one has ended
+    // The routines waiting for the end of a frame, so that pass does not walk all of them.
+    std::vector<detail::RoutineState*> endOfFrame_;
+    std::vector<detail::RoutineState*> endingFrame_;
     bool inEndOfFramePass_ = false;
     bool needsCompact_ = false;
     int resumingDepth_ = 0;

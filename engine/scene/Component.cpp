@@ -15,8 +15,6 @@ const std::string& Component::name() const { return object_->name(); }
 
 Engine& Component::engine() const { return object_->engine(); }
 
-const Time& Component::time() const { return engine().time(); }
-
 void Component::enabled(bool value) {
     if (enabled_ == value) {
         return;

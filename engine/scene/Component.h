@@ -62,7 +62,7 @@ public:
     Transform& transform() const;
     const std::string& name() const;
     Engine& engine() const;
-    const Time& time() const;
+    const Time& time() const { return *time_; }
 
     bool enabled() const { return enabled_; }
     // Calls OnEnable / OnDisable when that changes whether the component is active and enabled.
@@ -112,6 +112,7 @@ private:
     friend class detail::UpdateList;
 
     SceneObject* object_ = nullptr;
+    const Time* time_ = nullptr;  // the engine's, read by most updates
     int executionOrder_ = 0;
     int runningRoutines_ = 0;
     bool enabled_ = true;

@@ -30,6 +30,29 @@ void Collect(SceneObject& root, std::vector<SceneObject*>& out) {
 
 }  // namespace
 
+template <class Call>
+void Engine::Guarded(Component& component, const char* what, Call&& call) {
+    ++callbackDepth_;
+    try {
+        call();
+    } catch (...) {
+        ReportFailure(component, what);
+    }
+    --callbackDepth_;
+}
+
+void Engine::ReportFailure(const Component& component, const char* what) {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        log::Error(fmt::format("{} of a component on \"{}\" failed: {}", what, component.name(), e.what()),
+                   &component.gameObject());
+    } catch (...) {
+        log::Error(fmt::format("{} of a component on \"{}\" failed", what, component.name()),
+                   &component.gameObject());
+    }
+}
+
 Engine::Engine() : routines_(time_), persistent_(new Scene(*this, "Persistent", {}, true)) {}
 
 Engine::~Engine() {
@@ -70,7 +93,7 @@ void Engine::Step(float realDelta) {
         time_.BeginFixedStep();
         updates_.ForEach([this](Component& c) {
             if (c.wantsFixedUpdate_) {
-                CallGuarded(c, &Component::FixedUpdate, "FixedUpdate");
+                Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); });
             }
         });
         time_.EndFixedStep();
@@ -78,13 +101,13 @@ void Engine::Step(float realDelta) {
     }
     updates_.ForEach([this](Component& c) {
         if (c.wantsUpdate_) {
-            CallGuarded(c, &Component::Update, "Update");
+            Guarded(c, "Update", [&] { c.Update(); });
         }
     });
     routines_.ResumeAfterUpdate();
     updates_.ForEach([this](Component& c) {
         if (c.wantsLateUpdate_) {
-            CallGuarded(c, &Component::LateUpdate, "LateUpdate");
+            Guarded(c, "LateUpdate", [&] { c.LateUpdate(); });
         }
     });
     routines_.ResumeAtEndOfFrame();
@@ -92,20 +115,6 @@ void Engine::Step(float realDelta) {
     if (renderHook_) {
         renderHook_();
     }
-}
-
-void Engine::CallGuarded(Component& component, void (Component::*call)(), const char* what) {
-    ++callbackDepth_;
-    try {
-        (component.*call)();
-    } catch (const std::exception& e) {
-        log::Error(fmt::format("{} of a component on \"{}\" failed: {}", what, component.name(), e.what()),
-                   &component.gameObject());
-    } catch (...) {
-        log::Error(fmt::format("{} of a component on \"{}\" failed", what, component.name()),
-                   &component.gameObject());
-    }
-    --callbackDepth_;
 }
 
 // --- component states ---
@@ -129,7 +138,7 @@ void Engine::RefreshComponent(Component& c) {
             return;
         }
         c.awakened_ = true;
-        CallGuarded(c, &Component::Awake, "Awake");
+        Guarded(c, "Awake", [&] { c.Awake(); });
     }
     const bool live = objectActive() && c.enabled_ && !c.dying_ && !c.destroyCalled_;
     if (live == c.live_) {
@@ -143,11 +152,11 @@ void Engine::RefreshComponent(Component& c) {
             c.startQueued_ = true;
             pendingStart_.push_back(&c);
         }
-        CallGuarded(c, &Component::OnEnable, "OnEnable");
+        Guarded(c, "OnEnable", [&] { c.OnEnable(); });
     } else {
         updates_.Remove(c);
         routines_.StopAll(c);
-        CallGuarded(c, &Component::OnDisable, "OnDisable");
+        Guarded(c, "OnDisable", [&] { c.OnDisable(); });
     }
 }
 
@@ -161,7 +170,7 @@ void Engine::RunPendingStarts() {
                 continue;
             }
             c->started_ = true;
-            CallGuarded(*c, &Component::Start, "Start");
+            Guarded(*c, "Start", [&] { c->Start(); });
             if (c->live_) {
                 updates_.Insert(*c);
             }
@@ -402,7 +411,7 @@ void Engine::TearDown(Component& c) {
     RefreshComponent(c);  // OnDisable when it was live
     if (c.awakened_ && !c.destroyCalled_) {
         c.destroyCalled_ = true;
-        CallGuarded(c, &Component::OnDestroy, "OnDestroy");
+        Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
     }
 }
 

@@ -105,7 +105,10 @@ private:
     // Component state changes, reached from SceneObject and Component.
     void ComponentAdded(Component& component);
     void RefreshComponent(Component& component);
-    void CallGuarded(Component& component, void (Component::*call)(), const char* what);
+    // Runs one lifecycle call; an exception is logged with the object and does not escape.
+    template <class Call>
+    void Guarded(Component& component, const char* what, Call&& call);
+    void ReportFailure(const Component& component, const char* what);
     void RunPendingStarts();
     void FlushAwakeBatch();
 

@@ -38,6 +38,7 @@ void SceneObject::layer(int value) {
 Component& SceneObject::Attach(std::unique_ptr<Component> component, int executionOrder) {
     Component& attached = *component;
     attached.object_ = this;
+    attached.time_ = &engine().time();
     attached.executionOrder_ = executionOrder;
     components_.push_back(std::move(component));
     engine().ComponentAdded(attached);

@@ -19,10 +19,6 @@ void RequirePositive(float value, const char* what) {
 }
 }  // namespace
 
-float Time::deltaTime() const { return static_cast<float>(inFixedStep_ ? fixedDelta_ : deltaScaled_); }
-
-float Time::time() const { return static_cast<float>(timeAsDouble()); }
-
 void Time::timeScale(float value) {
     if (!std::isfinite(value) || value < 0.0f) {
         throw std::out_of_range(fmt::format("time scale must be zero or positive, got {}", value));

@@ -20,9 +20,9 @@ public:
     static constexpr float kDefaultMaximumDeltaTime = 1.0f / 3.0f;
     static constexpr int kDefaultMaximumFixedStepsPerFrame = 20;
 
-    float deltaTime() const;
+    float deltaTime() const { return static_cast<float>(inFixedStep_ ? fixedDelta_ : deltaScaled_); }
     float unscaledDeltaTime() const { return static_cast<float>(unscaledDelta_); }
-    float time() const;
+    float time() const { return static_cast<float>(timeAsDouble()); }
     float unscaledTime() const { return static_cast<float>(unscaledTime_); }
     float fixedTime() const { return static_cast<float>(fixedTime_); }
     float realtimeSinceStartup() const { return static_cast<float>(realtime_); }
