@@ -1,0 +1,184 @@
+#include "game/race/CarPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/log/Log.h"
+#include "engine/prefs/DevicePreferences.h"
+#include "game/race/CarEngine.h"
+#include "game/race/DragRaceManager.h"
+#include "game/race/TransmissionUpProbability.h"
+#include "tests/game/race/RaceFixture.h"
+
+namespace game {
+namespace {
+
+using test::RaceFixture;
+using test::RaceFixtureOptions;
+
+RaceFixtureOptions AfterTutorial() {
+    RaceFixtureOptions options;
+    options.prepareStore = [] { engine::DevicePreferences().SetInt("GameSettings#gamesCount", 3); };
+    return options;
+}
+
+struct Texts {
+    explicit Texts(DragRaceManager& manager) : manager_(manager) {
+        manager.m_onHudText.Subscribe({this, &Texts::OnText});
+    }
+    ~Texts() { manager_.m_onHudText.Unscribe({this, &Texts::OnText}); }
+    void OnText(const std::string& text, engine::Color color) { shown.push_back({text, color}); }
+
+    struct Shown {
+        std::string text;
+        engine::Color color;
+    };
+    DragRaceManager& manager_;
+    std::vector<Shown> shown;
+};
+
+int RowTotal(const TransmissionUpProbability& model, int gear) {
+    int total = 0;
+    for (int count : model.counts()[static_cast<std::size_t>(gear)]) {
+        total += count;
+    }
+    return total;
+}
+
+TEST(CarPlayerTest, GoodShiftsShowTheirGradeInItsColour) {
+    struct Case {
+        float gauge;
+        const char* text;  // nullptr: nothing shown
+        engine::Color color;
+    };
+    const Case cases[] = {
+        {0.9f, "Excellent", {1.0f, 0.54901963f, 0.0f, 1.0f}},
+        {0.88f, "Cool", {0.11764706f, 0.5647059f, 1.0f, 1.0f}},
+        {0.86f, "Nice", {0.4f, 0.8f, 0.0f, 1.0f}},
+        {0.5f, nullptr, {}},
+        {0.95f, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gauge);
+        RaceFixture race;
+        race.StartRace();
+        race.Frames(1);
+        Texts texts(*race.manager);
+        TransmissionUpProbability& model = race.project->Resolve<TransmissionUpProbability>();
+        const auto before = model.counts();
+        // The launch at "GO" shows its grade like any shift.
+        race.PlayerEngine().SetCurrentTractionRatio(c.gauge);
+        race.PlayerEngine().SetEnabled(true);
+        if (c.text == nullptr) {
+            EXPECT_TRUE(texts.shown.empty());
+        } else {
+            ASSERT_EQ(texts.shown.size(), 1u);
+            EXPECT_EQ(texts.shown[0].text, c.text);
+            EXPECT_EQ(texts.shown[0].color, c.color);
+        }
+        // ...but the launch is not the player's tap, so nothing is recorded.
+        EXPECT_EQ(model.counts(), before);
+    }
+}
+
+TEST(CarPlayerTest, EveryTapIsRecordedEvenWhenTheEngineRefusesIt) {
+    RaceFixture race;
+    race.StartRace();
+    race.Frames(1);
+    TransmissionUpProbability& model = race.project->Resolve<TransmissionUpProbability>();
+    // A tap during the countdown counts toward gear 0 with the grade of the gauge then.
+    race.PlayerEngine().SetCurrentTractionRatio(0.9f);
+    const int gear0 = model.counts()[0][static_cast<std::size_t>(TransmissionUpRarity::Excellent)];
+    race.Player().Transmission();
+    EXPECT_EQ(model.counts()[0][static_cast<std::size_t>(TransmissionUpRarity::Excellent)], gear0 + 1);
+    EXPECT_EQ(race.PlayerEngine().m_transmission(), 0);
+
+    // In the last gear: recorded, nothing shown, nothing announced.
+    race.PlayerEngine().SetEnabled(true);
+    while (race.PlayerEngine().CanGearUp()) {
+        race.Player().Transmission();
+    }
+    const int last = race.PlayerEngine().m_transmission();
+    ASSERT_EQ(last, race.PlayerEngine().m_transmissionCount() - 1);
+    Texts texts(*race.manager);
+    int shifts = 0;
+    struct Counter {
+        int* shifts;
+        void OnShift(std::int32_t, TransmissionUpRarity, float) { ++*shifts; }
+    } counter{&shifts};
+    race.PlayerEngine().m_onTransmissionUp.Subscribe({&counter, &Counter::OnShift});
+    const int total = RowTotal(model, last);
+    race.PlayerEngine().SetCurrentTractionRatio(0.9f);
+    race.Player().Transmission();
+    EXPECT_EQ(RowTotal(model, last), total + 1);
+    EXPECT_TRUE(texts.shown.empty());
+    EXPECT_EQ(shifts, 0);
+    race.PlayerEngine().m_onTransmissionUp.Unscribe({&counter, &Counter::OnShift});
+    // The gauges the HUD reads come from the engine; the "count" is the gear index.
+    EXPECT_EQ(race.Player().m_transmissionCount(), last);
+    EXPECT_EQ(race.Player().m_transmissionValue(), race.PlayerEngine().m_transmissionValue());
+}
+
+TEST(CarPlayerTest, AfterTheTutorialTheIdleEngineRevsInThreeSmallPulses) {
+    engine::CaptureLogSink log;
+    RaceFixture race(AfterTutorial());
+    race.StartRace();
+    race.Frames(1);
+    EXPECT_TRUE(log.Contains("Start AutoGassing"));
+    // A release before any press changes nothing and does not stop the pulses.
+    race.Player().PopGas();
+    EXPECT_FALSE(log.Contains("Stop AutoGassing"));
+
+    std::vector<float> gauge;
+    for (int frame = 0; frame < 60 * 8; ++frame) {
+        race.Frames(1);
+        gauge.push_back(race.PlayerEngine().m_transmissionValueLerped());
+    }
+    // Nothing for half a second, then up to three rises, none of them enough to start the countdown.
+    for (int frame = 0; frame < 25; ++frame) {
+        EXPECT_EQ(gauge[static_cast<std::size_t>(frame)], 0.0f);
+    }
+    int rises = 0;
+    for (std::size_t i = 1; i + 1 < gauge.size(); ++i) {
+        const bool startsRising = gauge[i] > gauge[i - 1] && (i < 2 || gauge[i - 1] <= gauge[i - 2]);
+        rises += startsRising ? 1 : 0;
+        EXPECT_LE(gauge[i], 0.52f);
+    }
+    // A pulse whose new target lies below the gauge adds no rise of its own.
+    EXPECT_GE(rises, 1);
+    EXPECT_LE(rises, 3);
+    EXPECT_FALSE(race.PlayerEngine().m_gasPushed());
+    EXPECT_EQ(race.manager->m_countdownState.m_curState(), DragRaceManager::CountdownState::Waiting);
+}
+
+TEST(CarPlayerTest, TheFirstTouchStopsTheAutoGassing) {
+    engine::CaptureLogSink log;
+    RaceFixture race(AfterTutorial());
+    race.StartRace();
+    race.Frames(40);
+    race.Player().PushGas();
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "Stop AutoGassing"), 1);
+    race.Player().PopGas();
+    EXPECT_FALSE(race.PlayerEngine().m_gasPushed());
+    race.Frames(120);
+    EXPECT_FALSE(race.PlayerEngine().m_gasPushed());
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "Stop AutoGassing"), 1);
+}
+
+TEST(CarPlayerTest, TheTutorialRaceHasNoAutoGassing) {
+    engine::CaptureLogSink log;
+    RaceFixture race;  // games count 0: the tutorial race
+    race.StartRace();
+    race.Frames(120);
+    EXPECT_FALSE(log.Contains("AutoGassing"));
+    EXPECT_EQ(race.PlayerEngine().m_transmissionValue(), 0.0f);
+    // The player counts as having touched the control: a release works at once.
+    race.PlayerEngine().PushGas();
+    race.Player().PopGas();
+    EXPECT_FALSE(race.PlayerEngine().m_gasPushed());
+}
+
+}  // namespace
+}  // namespace game
