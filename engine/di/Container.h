@@ -60,8 +60,8 @@ struct Provider {
     explicit Provider(std::type_index boundType) : type(boundType) {}
     std::type_index type;
     std::function<std::shared_ptr<void>(Container&)> create;  // empty until a source is chosen
-    void* object = nullptr;                                    // points to the bound type
-    std::shared_ptr<void> owned;                               // empty for a given object
+    void* object = nullptr;                                   // points to the bound type
+    std::shared_ptr<void> owned;                              // empty for a given object
     IInitializable* (*asInitializable)(void*) = nullptr;
     IDisposable* (*asDisposable)(void*) = nullptr;
     bool nonLazy = false;
@@ -223,7 +223,8 @@ public:
 
 private:
     friend class Container;
-    Binding(Container& container, detail::Provider& provider) : container_(&container), provider_(&provider) {}
+    Binding(Container& container, detail::Provider& provider)
+        : container_(&container), provider_(&provider) {}
 
     template <class I>
     static void* Upcast(void* object) {

@@ -14,7 +14,8 @@ namespace engine::di {
 
 void Container::Inject(Component& component) {
     // A missing service is reported as asked for by this component (nested injections restore it).
-    std::string requester = fmt::format("{} on '{}'", TypeName(typeid(component)), component.gameObject().name());
+    std::string requester =
+        fmt::format("{} on '{}'", TypeName(typeid(component)), component.gameObject().name());
     std::string& injecting = Root().injecting_;
     std::string outer = std::exchange(injecting, std::move(requester));
     struct Restore {
@@ -48,8 +49,8 @@ SceneObject& Container::Instantiate(const Template& original, Scene& scene, Tran
     return engine::Instantiate(original, scene, parent, [this](SceneObject& root) { InjectObject(root); });
 }
 
-SceneObject& Container::Instantiate(const Template& original, Scene& scene, Vector3 position, Quaternion rotation,
-                                    Transform* parent) {
+SceneObject& Container::Instantiate(const Template& original, Scene& scene, Vector3 position,
+                                    Quaternion rotation, Transform* parent) {
     return engine::Instantiate(original, scene, position, rotation, parent,
                                [this](SceneObject& root) { InjectObject(root); });
 }

@@ -93,18 +93,36 @@ bool IsScenePath(std::string_view path) {
 
 // --- SceneHandle ---
 
-const std::string& SceneHandle::name() const { return record_ ? record_->name : kEmpty; }
-const std::string& SceneHandle::path() const { return record_ ? record_->path : kEmpty; }
-bool SceneHandle::IsValid() const { return record_ && record_->state != State::Unloaded; }
-bool SceneHandle::isLoaded() const { return record_ && record_->state == State::Loaded; }
-bool SceneHandle::isPersistent() const { return record_ && record_->persistent; }
-Scene* SceneHandle::scene() const { return IsValid() ? record_->scene : nullptr; }
+const std::string& SceneHandle::name() const {
+    return record_ ? record_->name : kEmpty;
+}
+const std::string& SceneHandle::path() const {
+    return record_ ? record_->path : kEmpty;
+}
+bool SceneHandle::IsValid() const {
+    return record_ && record_->state != State::Unloaded;
+}
+bool SceneHandle::isLoaded() const {
+    return record_ && record_->state == State::Loaded;
+}
+bool SceneHandle::isPersistent() const {
+    return record_ && record_->persistent;
+}
+Scene* SceneHandle::scene() const {
+    return IsValid() ? record_->scene : nullptr;
+}
 
 // --- AsyncOperation ---
 
-bool AsyncOperation::isDone() const { return operation_->done; }
-float AsyncOperation::progress() const { return operation_->progress; }
-SceneHandle AsyncOperation::scene() const { return SceneHandle(operation_->record); }
+bool AsyncOperation::isDone() const {
+    return operation_->done;
+}
+float AsyncOperation::progress() const {
+    return operation_->progress;
+}
+SceneHandle AsyncOperation::scene() const {
+    return SceneHandle(operation_->record);
+}
 
 void AsyncOperation::OnCompleted(std::function<void(AsyncOperation&)> callback) {
     if (operation_->done) {
@@ -179,8 +197,8 @@ std::string SceneManager::SceneName(std::string_view path) {
 
 void SceneManager::RegisterScene(std::string path, SceneBuilder builder) {
     if (!IsScenePath(path)) {
-        throw std::invalid_argument(
-            fmt::format("RegisterScene: '{}' is not a scene path of the form \"Assets/<name>.orvane\"", path));
+        throw std::invalid_argument(fmt::format(
+            "RegisterScene: '{}' is not a scene path of the form \"Assets/<name>.orvane\"", path));
     }
     if (builders_.contains(path)) {
         throw std::logic_error(fmt::format("RegisterScene: a scene is registered under '{}' already", path));
@@ -188,9 +206,13 @@ void SceneManager::RegisterScene(std::string path, SceneBuilder builder) {
     builders_.emplace(std::move(path), std::move(builder));
 }
 
-bool SceneManager::IsRegistered(std::string_view path) const { return builders_.find(path) != builders_.end(); }
+bool SceneManager::IsRegistered(std::string_view path) const {
+    return builders_.find(path) != builders_.end();
+}
 
-void SceneManager::LoadScene(std::string_view path, LoadSceneMode mode) { RequestLoad(path, mode, kLoadFrames); }
+void SceneManager::LoadScene(std::string_view path, LoadSceneMode mode) {
+    RequestLoad(path, mode, kLoadFrames);
+}
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view path, LoadSceneMode mode) {
     auto operation = RequestLoad(path, mode, kBackgroundLoadFrames);
@@ -200,8 +222,9 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view pa
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const SceneHandle& scene) {
     std::shared_ptr<detail::SceneRecord> record = FindRecord(scene);
     if (!record || record->state != State::Loaded || record->persistent) {
-        log::Error(fmt::format("Scene '{}' ({}) cannot be unloaded: {}", scene.name(), scene.path(),
-                               record && record->persistent ? "it is the persistent scene" : "it is not loaded"));
+        log::Error(
+            fmt::format("Scene '{}' ({}) cannot be unloaded: {}", scene.name(), scene.path(),
+                        record && record->persistent ? "it is the persistent scene" : "it is not loaded"));
         return nullptr;
     }
     return std::shared_ptr<AsyncOperation>(new AsyncOperation(RequestUnload(record)));
@@ -272,7 +295,8 @@ void SceneManager::Advance() {
         }
         pending_.pop_front();
         if (operation->isLoad) {
-            BuildScene(operation->record, operation->builder, operation->mode == LoadSceneMode::Single || !active_);
+            BuildScene(operation->record, operation->builder,
+                       operation->mode == LoadSceneMode::Single || !active_);
             loaded_.Call(SceneHandle(operation->record), operation->mode);
         } else if (operation->record->state == State::Unloading) {
             UnloadNow(operation->record);
@@ -351,15 +375,20 @@ SceneManager::ListenerId SceneManager::AddSceneLoadedListener(
     std::function<void(SceneHandle, LoadSceneMode)> listener) {
     return loaded_.Add(std::move(listener));
 }
-void SceneManager::RemoveSceneLoadedListener(ListenerId id) { loaded_.Remove(id); }
+void SceneManager::RemoveSceneLoadedListener(ListenerId id) {
+    loaded_.Remove(id);
+}
 SceneManager::ListenerId SceneManager::AddSceneUnloadedListener(std::function<void(SceneHandle)> listener) {
     return unloaded_.Add(std::move(listener));
 }
-void SceneManager::RemoveSceneUnloadedListener(ListenerId id) { unloaded_.Remove(id); }
+void SceneManager::RemoveSceneUnloadedListener(ListenerId id) {
+    unloaded_.Remove(id);
+}
 
 SceneHandle SceneManager::GetSceneAt(int index) const {
     if (index < 0 || index >= sceneCount()) {
-        throw std::out_of_range(fmt::format("GetSceneAt: index {} outside 0 ... {}", index, sceneCount() - 1));
+        throw std::out_of_range(
+            fmt::format("GetSceneAt: index {} outside 0 ... {}", index, sceneCount() - 1));
     }
     return SceneHandle(scenes_[static_cast<std::size_t>(index)]);
 }
@@ -373,7 +402,9 @@ SceneHandle SceneManager::GetSceneByPath(std::string_view path) const {
     return {};
 }
 
-SceneHandle SceneManager::GetActiveScene() const { return active_ ? SceneHandle(active_) : SceneHandle(); }
+SceneHandle SceneManager::GetActiveScene() const {
+    return active_ ? SceneHandle(active_) : SceneHandle();
+}
 
 bool SceneManager::SetActiveScene(const SceneHandle& scene) {
     std::shared_ptr<detail::SceneRecord> record = FindRecord(scene);
@@ -396,9 +427,13 @@ SceneHandle SceneManager::HandleOf(const Scene& scene) const {
     return {};
 }
 
-SceneHandle SceneManager::persistentScene() const { return SceneHandle(persistent_); }
+SceneHandle SceneManager::persistentScene() const {
+    return SceneHandle(persistent_);
+}
 
-void SceneManager::MarkPersistent(SceneObject& object) { engine_.MarkPersistent(object); }
+void SceneManager::MarkPersistent(SceneObject& object) {
+    engine_.MarkPersistent(object);
+}
 
 di::Container* SceneManager::GetSceneContainer(const SceneHandle& scene) const {
     const std::shared_ptr<detail::SceneRecord> record = FindRecord(scene);

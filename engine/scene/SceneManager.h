@@ -93,7 +93,8 @@ public:
 
 private:
     friend class SceneManager;
-    explicit AsyncOperation(std::shared_ptr<detail::SceneOperation> operation) : operation_(std::move(operation)) {}
+    explicit AsyncOperation(std::shared_ptr<detail::SceneOperation> operation)
+        : operation_(std::move(operation)) {}
     std::shared_ptr<detail::SceneOperation> operation_;
 };
 
@@ -146,7 +147,8 @@ public:
 
     // An unregistered path logs an error and loads nothing (LoadSceneAsync then returns nullptr).
     void LoadScene(std::string_view path, LoadSceneMode mode = LoadSceneMode::Single);
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view path, LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view path,
+                                                   LoadSceneMode mode = LoadSceneMode::Single);
     // A scene that is not built, already unloading, or the persistent scene logs an error and
     // returns nullptr. By path: the first open scene with that path.
     std::shared_ptr<AsyncOperation> UnloadSceneAsync(const SceneHandle& scene);
@@ -181,10 +183,12 @@ private:
     // Completes the operations whose frame has come; once per frame.
     void Advance();
 
-    std::shared_ptr<detail::SceneOperation> RequestLoad(std::string_view path, LoadSceneMode mode, int frames);
+    std::shared_ptr<detail::SceneOperation> RequestLoad(std::string_view path, LoadSceneMode mode,
+                                                        int frames);
     std::shared_ptr<detail::SceneOperation> RequestUnload(const std::shared_ptr<detail::SceneRecord>& record);
     bool UnloadOthers(const std::shared_ptr<detail::SceneRecord>& keep);
-    void BuildScene(const std::shared_ptr<detail::SceneRecord>& record, const SceneBuilder& builder, bool makeActive);
+    void BuildScene(const std::shared_ptr<detail::SceneRecord>& record, const SceneBuilder& builder,
+                    bool makeActive);
     void UnloadNow(const std::shared_ptr<detail::SceneRecord>& record);
     void Finish(const std::shared_ptr<detail::SceneOperation>& operation);
     std::shared_ptr<detail::SceneRecord> FindRecord(const SceneHandle& handle) const;

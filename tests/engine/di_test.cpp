@@ -121,7 +121,8 @@ TEST_F(ContainerTest, LazyOnFirstRequestNonLazyAtStart) {
     EXPECT_EQ(g_events, (std::vector<std::string>{"new Boot", "init Boot"}));
 
     Player& player = container.Resolve<Player>();
-    EXPECT_EQ(&player.track, &container.Resolve<IRace>()) << "constructor dependencies come from the container";
+    EXPECT_EQ(&player.track, &container.Resolve<IRace>())
+        << "constructor dependencies come from the container";
     EXPECT_EQ(&player, &container.Resolve<Player>());
     EXPECT_EQ(g_events, (std::vector<std::string>{"new Boot", "init Boot", "new Track"}));
 }
@@ -178,16 +179,16 @@ TEST_F(ContainerTest, InitializeInBindingOrderDisposeInReverse) {
         container.Bind<MixerUsingSettings>().AsSingle().NonLazy();
         container.Resolve<Mixer>();  // created before start, initialised at start
         container.Start();
-        EXPECT_EQ(g_events, (std::vector<std::string>{
-                                "new Mixer", "new Boot", "new MixerUsingSettings", "init Boot", "init Mixer",
-                                "init MixerUsingSettings", "new Settings", "init Settings"}));
+        EXPECT_EQ(g_events, (std::vector<std::string>{"new Mixer", "new Boot", "new MixerUsingSettings",
+                                                      "init Boot", "init Mixer", "init MixerUsingSettings",
+                                                      "new Settings", "init Settings"}));
         container.Resolve<Queue>();  // created after start: initialised at once
         EXPECT_EQ(g_events.back(), "init Queue");
         g_events.clear();
         container.Dispose();
-        EXPECT_EQ(g_events, (std::vector<std::string>{"dispose Queue", "dispose Settings",
-                                                      "dispose MixerUsingSettings", "dispose Mixer",
-                                                      "dispose Boot"}));
+        EXPECT_EQ(g_events,
+                  (std::vector<std::string>{"dispose Queue", "dispose Settings", "dispose MixerUsingSettings",
+                                            "dispose Mixer", "dispose Boot"}));
         g_events.clear();
     }
     EXPECT_TRUE(g_events.empty()) << "the destructor does not dispose twice";
@@ -243,9 +244,10 @@ TEST(ContainerErrors, CycleNamesEveryTypeAndLeavesNoFalseCycleBehind) {
             container.Resolve<CycleA>();
             ADD_FAILURE() << "no cycle error";
         } catch (const ResolveError& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "Dependency cycle: engine::di::(anonymous namespace)::CycleA -> "
-                      "engine::di::(anonymous namespace)::CycleB -> engine::di::(anonymous namespace)::CycleA");
+            EXPECT_EQ(
+                std::string(e.what()),
+                "Dependency cycle: engine::di::(anonymous namespace)::CycleA -> "
+                "engine::di::(anonymous namespace)::CycleB -> engine::di::(anonymous namespace)::CycleA");
         }
     }
     EXPECT_NO_THROW(container.Resolve<Boot>());
@@ -291,7 +293,9 @@ public:
         track_ = &container.Resolve<Track>();
         g_events.push_back("inject " + name());
     }
-    void Awake() override { g_events.push_back("awake " + name() + (track_ ? " with track" : " without track")); }
+    void Awake() override {
+        g_events.push_back("awake " + name() + (track_ ? " with track" : " without track"));
+    }
     Track* track() const { return track_; }
 
 private:

@@ -81,9 +81,11 @@ protected:
             scene.CreateObject("RaceRoot").AddComponent<Probe>();
         });
         manager.AddSceneLoadedListener([this](SceneHandle scene, LoadSceneMode mode) {
-            events.push_back("loaded " + scene.name() + (mode == LoadSceneMode::Single ? " single" : " additive"));
+            events.push_back("loaded " + scene.name() +
+                             (mode == LoadSceneMode::Single ? " single" : " additive"));
         });
-        manager.AddSceneUnloadedListener([this](SceneHandle scene) { events.push_back("unloaded " + scene.name()); });
+        manager.AddSceneUnloadedListener(
+            [this](SceneHandle scene) { events.push_back("unloaded " + scene.name()); });
     }
 
     void Frames(int count = 1) { RunHeadless(engine, count); }
@@ -239,8 +241,10 @@ TEST_F(SceneManagerTest, ListenersCanBeRemovedAlsoFromTheirOwnCall) {
         manager.RemoveSceneLoadedListener(firstId);
         manager.AddSceneLoadedListener([&](SceneHandle, LoadSceneMode) { ++late; });
     });
-    const SceneManager::ListenerId secondId = manager.AddSceneLoadedListener([&](SceneHandle, LoadSceneMode) { ++second; });
-    const SceneManager::ListenerId unloadedId = manager.AddSceneUnloadedListener([&](SceneHandle) { ++second; });
+    const SceneManager::ListenerId secondId =
+        manager.AddSceneLoadedListener([&](SceneHandle, LoadSceneMode) { ++second; });
+    const SceneManager::ListenerId unloadedId =
+        manager.AddSceneUnloadedListener([&](SceneHandle) { ++second; });
 
     Load(kMenu);
     EXPECT_EQ(first, 1);
@@ -326,9 +330,10 @@ TEST_F(SceneManagerTest, BadRequestsAndBrokenScenes) {
     strict.LoadScene(kMenu);
     Frames();
     EXPECT_TRUE(strict.GetSceneByPath(kMenu).isLoaded());
-    EXPECT_EQ(log.Count(LogLevel::Error, "Scene 'Assets/Menu.orvane' failed to build: No binding for "
-                                         "engine::(anonymous namespace)::Clock (requested by "
-                                         "engine::(anonymous namespace)::Probe on 'MenuRoot')"),
+    EXPECT_EQ(log.Count(LogLevel::Error,
+                        "Scene 'Assets/Menu.orvane' failed to build: No binding for "
+                        "engine::(anonymous namespace)::Clock (requested by "
+                        "engine::(anonymous namespace)::Probe on 'MenuRoot')"),
               1);
 }
 
