@@ -32,12 +32,21 @@ std::size_t FindByte(std::string_view text, char byte, std::size_t from) {
                  : std::string_view::npos;
 }
 
+// White space as ICU has it, answered without ICU for ASCII, where most cells begin and end.
+bool IsWhitespace(UChar32 c) {
+    if (c < 0x80) {
+        return c == ' ' || (c >= '\t' && c <= '\r');
+    }
+    return u_isUWhiteSpace(c);
+}
+
 // ICU's UTF-8 macros cast in C style.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wold-style-cast"
 
-// Leading and trailing Unicode white space (the White_Space property: blanks, tabs, line breaks, the
-// no-break spaces, ...) removed; a malformed UTF-8 sequence is not white space.
+// Leading and trailing Unicode white space (the White_Space property: blanks, tabs, the no-break
+// spaces, ...) removed; a malformed UTF-8 sequence is not white space. A line feed is kept: inside a
+// cell it can only be a quoted line break, which the table's own markers keep from trimming.
 std::string_view TrimWhitespace(std::string_view text) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     std::int32_t start = 0;
@@ -46,7 +55,7 @@ std::string_view TrimWhitespace(std::string_view text) {
         std::int32_t next = start;
         UChar32 c;
         U8_NEXT(bytes, next, end, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) {
+        if (c < 0 || c == kRowBreak || !IsWhitespace(c)) {
             break;
         }
         start = next;
@@ -55,7 +64,7 @@ std::string_view TrimWhitespace(std::string_view text) {
         std::int32_t previous = end;
         UChar32 c;
         U8_PREV(bytes, start, previous, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) {
+        if (c < 0 || c == kRowBreak || !IsWhitespace(c)) {
             break;
         }
         end = previous;
@@ -88,17 +97,161 @@ std::string_view UnescapeCell(std::string_view cell, std::string& scratch) {
     return scratch.append(cell.substr(done));
 }
 
-// The row's cells, split at every comma; empty cells count.
-void SplitCells(std::string_view row, std::vector<std::string_view>& cells) {
-    cells.clear();
-    std::size_t start = 0;
-    for (std::size_t comma = FindByte(row, ',', 0); comma != std::string_view::npos;
-         comma = FindByte(row, ',', start)) {
-        cells.push_back(row.substr(start, comma - start));
-        start = comma + 1;
+// Appends the inside of a quoted span with its commas and row breaks written as markers.
+void AppendWithMarkers(std::string_view inside, std::string& out) {
+    std::size_t run = 0;
+    std::size_t nextComma = FindByte(inside, ',', 0);
+    std::size_t nextBreak = FindByte(inside, kRowBreak, 0);
+    while (nextComma != std::string_view::npos || nextBreak != std::string_view::npos) {
+        const std::size_t at = std::min(nextComma, nextBreak);
+        out.append(inside.substr(run, at - run));
+        if (at == nextComma) {
+            out.append(kQuotedComma);
+            nextComma = FindByte(inside, ',', at + 1);
+        } else {
+            out.append(kQuotedNewline);
+            nextBreak = FindByte(inside, kRowBreak, at + 1);
+        }
+        run = at + 1;
     }
-    cells.push_back(row.substr(start));
+    out.append(inside.substr(run));
 }
+
+// Reads the row-break form of a table (the result of stage 1) row by row and cell by cell as the
+// quoted-cell stage leaves it, without building that stage's text: commas and row breaks inside a
+// quoted span split nothing, and a cell holding spans reads with them opened. In data rows the
+// spans' commas and row breaks then stand for themselves, as their markers would after unescaping;
+// in the header they are written as the markers, which header cells keep.
+class TableReader {
+public:
+    struct Cell {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        std::size_t firstSpan = 0;  // the quoted spans inside the cell: [firstSpan, endSpan)
+        std::size_t endSpan = 0;
+    };
+
+    explicit TableReader(std::string_view text) : text_(text) {
+        for (auto span = LocalizatorParser::FindQuotedSpan(text, 0); span;
+             span = LocalizatorParser::FindQuotedSpan(text, span->position + span->length)) {
+            spans_.push_back(*span);
+        }
+    }
+
+    // Moves to the next row that is not empty; false after the last.
+    bool NextRow() {
+        while (next_ <= text_.size()) {
+            rowBegin_ = next_;
+            rowEnd_ = FindOutside(text_, kRowBreak, rowBegin_, rowSpan_);
+            if (rowEnd_ == std::string_view::npos) {
+                rowEnd_ = text_.size();
+            }
+            next_ = rowEnd_ + 1;
+            if (!EmptyOnceOpened(rowBegin_, rowEnd_)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The current row's cells, split at every comma outside the spans.
+    void SplitRow(std::vector<Cell>& cells) {
+        cells.clear();
+        const std::string_view row = text_.substr(0, rowEnd_);
+        std::size_t begin = rowBegin_;
+        while (true) {
+            Cell cell{begin, 0, SkipSpansBefore(begin, cellSpan_), 0};
+            cell.end = FindOutside(row, ',', begin, cellSpan_);
+            const bool last = cell.end == std::string_view::npos;
+            if (last) {
+                cell.end = rowEnd_;
+                SkipSpansBefore(rowEnd_, cellSpan_);
+            }
+            cell.endSpan = cellSpan_;
+            cells.push_back(cell);
+            if (last) {
+                return;
+            }
+            begin = cell.end + 1;
+        }
+    }
+
+    // The cell's text with its spans opened; a view of the table when it holds none, else built in
+    // `scratch`.
+    std::string_view CellText(const Cell& cell, bool header, std::string& scratch) const {
+        if (cell.firstSpan == cell.endSpan) {
+            return text_.substr(cell.begin, cell.end - cell.begin);
+        }
+        scratch.clear();
+        std::size_t done = cell.begin;
+        for (std::size_t i = cell.firstSpan; i < cell.endSpan; ++i) {
+            const QuotedSpan& span = spans_[i];
+            scratch.append(text_.substr(done, span.position - done));
+            // Inside, a quote can only be the byte right after the opening one.
+            std::size_t from = span.position + 1;
+            const std::size_t close = span.position + span.length - 1;
+            if (text_[from] == '"') {
+                ++from;
+            }
+            const std::string_view inside = text_.substr(from, close - from);
+            if (header) {
+                AppendWithMarkers(inside, scratch);
+            } else {
+                scratch.append(inside);
+            }
+            done = close + 1;
+        }
+        return scratch.append(text_.substr(done, cell.end - done));
+    }
+
+private:
+    using QuotedSpan = LocalizatorParser::QuotedSpan;
+
+    // Whether the range reads as nothing: it is empty or made only of spans holding just a quote
+    // ("""), which opening removes whole.
+    bool EmptyOnceOpened(std::size_t begin, std::size_t end) const {
+        if (begin == end || text_[begin] != '"') {
+            return begin == end;
+        }
+        auto span = std::lower_bound(spans_.begin(), spans_.end(), begin,
+                                     [](const QuotedSpan& s, std::size_t at) { return s.position < at; });
+        for (std::size_t at = begin; at < end; at += 3, ++span) {
+            if (span == spans_.end() || span->position != at || span->length != 3 || text_[at + 1] != '"') {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Index of the first span at or after `cursor` that ends after `position`.
+    std::size_t SkipSpansBefore(std::size_t position, std::size_t& cursor) const {
+        while (cursor < spans_.size() && spans_[cursor].position + spans_[cursor].length <= position) {
+            ++cursor;
+        }
+        return cursor;
+    }
+
+    // The next `byte` at or after `from` in `text` that lies outside every span; `cursor` follows.
+    std::size_t FindOutside(std::string_view text, char byte, std::size_t from, std::size_t& cursor) const {
+        std::size_t at = FindByte(text, byte, from);
+        while (at != std::string_view::npos) {
+            SkipSpansBefore(at, cursor);
+            if (cursor == spans_.size() || spans_[cursor].position > at) {
+                break;
+            }
+            at = FindByte(text, byte, spans_[cursor].position + spans_[cursor].length);
+        }
+        return at;
+    }
+
+    std::string_view text_;
+    std::vector<QuotedSpan> spans_;
+    std::size_t next_ = 0;
+    std::size_t rowBegin_ = 0;
+    std::size_t rowEnd_ = 0;
+    std::size_t rowSpan_ = 0;   // span cursor of the row search
+    std::size_t cellSpan_ = 0;  // span cursor of the cell search
+};
 
 }  // namespace
 
@@ -170,27 +323,12 @@ std::string LocalizatorParser::ReplaceQuotedCells(std::string_view text) {
     for (auto span = FindQuotedSpan(text, 0); span; span = FindQuotedSpan(text, done)) {
         out.append(text.substr(done, span->position - done));
         // Inside, a quote can only be the byte right after the opening one.
-        std::size_t run = span->position + 1;
+        std::size_t from = span->position + 1;
         const std::size_t close = span->position + span->length - 1;
-        if (text[run] == '"') {
-            ++run;
+        if (text[from] == '"') {
+            ++from;
         }
-        const std::string_view inside = text.substr(0, close);
-        std::size_t nextComma = FindByte(inside, ',', run);
-        std::size_t nextBreak = FindByte(inside, kRowBreak, run);
-        while (nextComma != std::string_view::npos || nextBreak != std::string_view::npos) {
-            const std::size_t at = std::min(nextComma, nextBreak);
-            out.append(text.substr(run, at - run));
-            if (at == nextComma) {
-                out.append(kQuotedComma);
-                nextComma = FindByte(inside, ',', at + 1);
-            } else {
-                out.append(kQuotedNewline);
-                nextBreak = FindByte(inside, kRowBreak, at + 1);
-            }
-            run = at + 1;
-        }
-        out.append(text.substr(run, close - run));
+        AppendWithMarkers(text.substr(from, close - from), out);
         done = close + 1;
     }
     out.append(text.substr(done));
@@ -199,47 +337,41 @@ std::string LocalizatorParser::ReplaceQuotedCells(std::string_view text) {
 
 bool LocalizatorParser::Parse(LocalizatorDictionary& result) const {
     result = LocalizatorDictionary();
-    const std::string text = ReplaceQuotedCells(ReplaceMarkers(text_));
-    const std::string_view rows(text);
+    const std::string text = ReplaceMarkers(text_);
+    TableReader reader(text);
+    // Most tables type no marker at all; then no cell needs looking at for one.
+    const bool mayHoldMarkers = FindByte(text, '[', 0) != std::string_view::npos;
 
     bool error = false;
     int rowNumber = -1;
     std::size_t headerCells = 0;
     std::vector<LocalizatorTable*> columnTables;  // the language table of each header column
-    std::vector<std::string_view> cells;
-    std::string keyScratch;
-    std::string textScratch;
+    std::vector<TableReader::Cell> cells;
+    std::string keyCell;
+    std::string keyText;
+    std::string textCell;
+    std::string textText;
 
-    std::size_t start = 0;
-    while (start <= rows.size()) {
-        std::size_t end = FindByte(rows, kRowBreak, start);
-        if (end == std::string_view::npos) {
-            end = rows.size();
-        }
-        const std::string_view row = rows.substr(start, end - start);
-        start = end + 1;
-        if (row.empty()) {
-            continue;
-        }
+    while (reader.NextRow()) {
         ++rowNumber;
-        SplitCells(row, cells);
+        reader.SplitRow(cells);
 
         if (rowNumber == 0) {
             headerCells = cells.size();
             for (std::size_t j = 2; j < cells.size(); ++j) {
-                const std::string_view language = TrimWhitespace(cells[j]);
+                const std::string_view language = TrimWhitespace(reader.CellText(cells[j], true, textCell));
                 if (!result.TryAdd(language, LocalizatorTable()).second) {
                     Log::Error(fmt::format("Localizator Parser error. Duplicated language {} in file {}", language,
-                                         name_));
+                                           name_));
                     error = true;
                 }
             }
             // Languages are all in place now, so the tables no longer move. Each language holds
-            // about its share of the table's bytes, keys included.
+            // about its share of the table's bytes, with the keys again.
             columnTables.assign(cells.size(), nullptr);
             for (std::size_t j = 2; j < cells.size(); ++j) {
-                columnTables[j] = result.Find(TrimWhitespace(cells[j]));
-                columnTables[j]->Reserve(text.size() / 2 / (cells.size() - 1));
+                columnTables[j] = result.Find(TrimWhitespace(reader.CellText(cells[j], true, textCell)));
+                columnTables[j]->Reserve(2 * text.size() / (cells.size() - 1));
             }
             continue;
         }
@@ -260,10 +392,15 @@ bool LocalizatorParser::Parse(LocalizatorDictionary& result) const {
                 rowNumber, name_));
             error = true;
         }
-        const std::string_view key = UnescapeCell(TrimWhitespace(cells[1]), keyScratch);
+        const auto readText = [&](const TableReader::Cell& cell, std::string& cellScratch,
+                                  std::string& textScratch) {
+            const std::string_view trimmed = TrimWhitespace(reader.CellText(cell, false, cellScratch));
+            return mayHoldMarkers ? UnescapeCell(trimmed, textScratch) : trimmed;
+        };
+        const std::string_view key = readText(cells[1], keyCell, keyText);
         const std::size_t columns = std::min(cells.size(), headerCells);
         for (std::size_t j = 2; j < columns; ++j) {
-            columnTables[j]->TryAdd(key, UnescapeCell(TrimWhitespace(cells[j]), textScratch));
+            columnTables[j]->TryAdd(key, readText(cells[j], textCell, textText));
         }
     }
 

@@ -1,6 +1,7 @@
 #include "game/localization/LocalizatorParser.h"
 
 #include "engine/log/Log.h"
+#include "tests/game/localization/StagedTableReader.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +292,34 @@ TEST(LocalizatorParserStages, QuotedSpansMatchTheRegularExpression) {
 TEST(LocalizatorParserStages, ReplaceQuotedCells) {
     EXPECT_EQ(LocalizatorParser::ReplaceQuotedCells("a,\"b,c\nd\",\"\"e\","), "a,b[comma]c[newline]d,e,");
     EXPECT_EQ(LocalizatorParser::ReplaceQuotedCells("\"\",\"\""), "[comma]\"");
+}
+
+TEST(LocalizatorParserStages, ParseReadsLikeTheStagesOneByOne) {
+    // Random tables built from the pieces that matter, read by the parser and by the literal
+    // stage-by-stage reading.
+    const std::string_view pieces[] = {"\"", "\"", ",", ",", ",", "\r", "\n", "\r\n", "[Newline]", "[comma]",
+                                       "[newline]", "[", "]", " ", "\u00a0", "\t", "a", "б", "English", "\xff"};
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> length(0, 40);
+    for (int round = 0; round < 3000; ++round) {
+        std::string table;
+        for (int i = length(random); i > 0; --i) {
+            table += pieces[pick(random)];
+        }
+        const reference::StagedResult staged = reference::ReadStaged(table, "T");
+        const Parsed parsed = ParseTable(table, "T");
+        std::vector<std::string> expectedErrors;
+        for (const std::string& error : staged.errors) {
+            expectedErrors.push_back("Error: " + error);
+        }
+        ASSERT_EQ(parsed.errors, expectedErrors) << testing::PrintToString(table);
+        ASSERT_EQ(parsed.error, !staged.errors.empty()) << testing::PrintToString(table);
+        ASSERT_EQ(Languages(parsed.result), Languages(staged.result)) << testing::PrintToString(table);
+        for (const auto& [language, texts] : staged.result) {
+            ASSERT_EQ(Entries(parsed.result.at(language)), Entries(texts)) << testing::PrintToString(table);
+        }
+    }
 }
 
 }  // namespace
