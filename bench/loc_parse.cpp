@@ -1,5 +1,5 @@
 // Parsing a 1 MB localization table, beside the limit (a memchr scan for line breaks over the same
-// bytes) and beside quoted-cell replacement done with std::regex.
+// bytes), and the quoted-cell stage beside the same replacement driven by std::regex.
 #include "game/localization/LocalizatorParser.h"
 
 #include "engine/log/Log.h"
@@ -14,31 +14,43 @@ namespace {
 
 constexpr std::size_t kTableBytes = 1 << 20;
 
-// A table shaped like the game's: two languages, a comment column, every third text quoted with a
-// comma, now and then a quoted line break.
-std::string MakeTable(std::size_t bytes) {
+std::string Repeat(std::string_view words, std::size_t bytes) {
+    std::string text;
+    while (text.size() < bytes) {
+        text += words;
+    }
+    return text;
+}
+
+// A 1 MB table shaped like the game's: a comment column, two languages, every third text quoted
+// with a comma, every seventh with a line break. Texts of about `textBytes` bytes: 24 is a table of
+// button labels (about 10,000 rows), 2000 one of long descriptions (about 250 rows).
+std::string MakeTable(std::size_t textBytes) {
+    const std::string english = Repeat("Press start ", textBytes);
+    const std::string russian = Repeat("Жми старт ", textBytes);
     std::string table = "Comment,Key,English,Russian\r\n";
-    for (int row = 0; table.size() < bytes; ++row) {
+    for (int row = 0; table.size() < kTableBytes; ++row) {
         const std::string n = std::to_string(row);
         table += "Garage screen,Garage.Label" + n + ",";
         if (row % 3 == 0) {
-            table += "\"Upgrade " + n + ", then race again\",\"Улучшение " + n + ", затем снова в гонку\"\r\n";
+            table += "\"" + english + n + ", again\",\"" + russian + n + ", снова\"\r\n";
         } else if (row % 7 == 1) {
-            table += "\"First line " + n + "\r\nsecond line\",\"Первая строка " + n + "\r\nвторая строка\"\r\n";
+            table += "\"" + english + n + "\r\nnext line\",\"" + russian + n + "\r\nвторая строка\"\r\n";
         } else {
-            table += "Press start to race " + n + ",Нажмите старт для гонки " + n + "\r\n";
+            table += english + n + "," + russian + n + "\r\n";
         }
     }
     return table;
 }
 
-const std::string& Table() {
-    static const std::string table = MakeTable(kTableBytes);
-    return table;
+const std::string& Table(std::int64_t textBytes) {
+    static const std::string labels = MakeTable(24);
+    static const std::string descriptions = MakeTable(2000);
+    return textBytes == 24 ? labels : descriptions;
 }
 
 void BM_MemchrLineScan(benchmark::State& state) {
-    const std::string& table = Table();
+    const std::string& table = Table(state.range(0));
     for (auto _ : state) {
         std::size_t lines = 0;
         const char* at = table.data();
@@ -51,25 +63,26 @@ void BM_MemchrLineScan(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * table.size()));
 }
-BENCHMARK(BM_MemchrLineScan);
+BENCHMARK(BM_MemchrLineScan)->Arg(24)->Arg(2000);
 
 void BM_ParseTable(benchmark::State& state) {
     engine::log::SetStderrEnabled(false);
-    const game::LocalizatorParser parser("bench", Table());
+    const std::string& table = Table(state.range(0));
+    const game::LocalizatorParser parser("bench", table);
     for (auto _ : state) {
         game::LocalizatorDictionary result;
         const bool error = parser.Parse(result);
         benchmark::DoNotOptimize(error);
         benchmark::DoNotOptimize(result);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Table().size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * table.size()));
     engine::log::SetStderrEnabled(true);
 }
-BENCHMARK(BM_ParseTable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseTable)->Arg(24)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
-// Stage 2 alone, over the row-break form of the table.
+// The quoted-cell stage alone, over the row-break form of the table of labels.
 const std::string& Stage1Table() {
-    static const std::string text = game::LocalizatorParser::ReplaceMarkers(Table());
+    static const std::string text = game::LocalizatorParser::ReplaceMarkers(Table(24));
     return text;
 }
 
