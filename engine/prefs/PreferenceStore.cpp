@@ -34,35 +34,49 @@ std::string LastError(sqlite3* db) {
     return db ? sqlite3_errmsg(db) : "out of memory";
 }
 
-// Runs SQL without results; on failure returns false with SQLite's message in `error`.
-bool Exec(sqlite3* db, const std::string& sql, std::string& error) {
+// A failed SQLite call: its result code and message, taken before anything else can change them.
+struct SqlError {
+    int code = SQLITE_OK;
+    std::string text;
+
+    static SqlError Last(sqlite3* db) { return {db ? sqlite3_errcode(db) : SQLITE_NOMEM, LastError(db)}; }
+    // Bad contents, as opposed to a file that cannot be reached now (locked by another process,
+    // read-only, an I/O error): only bad contents justify moving a file aside.
+    bool isDamage() const { return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT; }
+};
+
+// Runs SQL without results; on failure returns false with the error in `error`.
+bool Exec(sqlite3* db, const std::string& sql, SqlError& error) {
     char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) {
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    if (rc == SQLITE_OK) {
         return true;
     }
-    error = message ? message : LastError(db);
+    error = {rc, message ? message : LastError(db)};
     sqlite3_free(message);
     return false;
 }
 
-// The first column of the first row of a query, or nullopt with SQLite's message in `error`.
-std::optional<long long> QueryInt(sqlite3* db, const char* sql, std::string& error) {
+// The first column of the first row of a query, or nullopt with the error in `error`.
+std::optional<long long> QueryInt(sqlite3* db, const char* sql, SqlError& error) {
     sqlite3_stmt* stmt = nullptr;
     std::optional<long long> result;
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
         result = sqlite3_column_int64(stmt, 0);
     } else {
-        error = LastError(db);
+        error = SqlError::Last(db);
     }
     sqlite3_finalize(stmt);
     return result;
 }
 
-// SQLite's own page-level check: "ok", or what is wrong.
-std::string QuickCheck(sqlite3* db) {
+// SQLite's own page-level check: "ok" or what is wrong; nullopt with the error in `error` when the
+// check itself failed.
+std::optional<std::string> QuickCheck(sqlite3* db, SqlError& error) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr) != SQLITE_OK) {
-        return LastError(db);
+        error = SqlError::Last(db);
+        return std::nullopt;
     }
     std::string verdict;
     int rc;
@@ -72,10 +86,10 @@ std::string QuickCheck(sqlite3* db) {
         verdict += text ? text : "";
     }
     if (rc != SQLITE_DONE) {
-        verdict = LastError(db);
+        error = SqlError::Last(db);
     }
     sqlite3_finalize(stmt);
-    return verdict;
+    return rc == SQLITE_DONE ? std::optional(verdict) : std::nullopt;
 }
 
 std::string ColumnText(sqlite3_stmt* stmt, int column) {
@@ -158,12 +172,12 @@ struct PreferenceStore::Statement {
     void BindText(int index, std::string_view text) {
         sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     }
-    // Steps a statement without results and makes it ready for its next use; on failure leaves
-    // SQLite's message in `error`.
-    bool Run(std::string& error) {
+    // Steps a statement without results and makes it ready for its next use; on failure leaves the
+    // error in `error`.
+    bool Run(SqlError& error) {
         const bool done = sqlite3_step(stmt) == SQLITE_DONE;
         if (!done) {
-            error = LastError(sqlite3_db_handle(stmt));
+            error = SqlError::Last(sqlite3_db_handle(stmt));
         }
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
@@ -252,26 +266,33 @@ void PreferenceStore::Open() {
 }
 
 // Makes sure the open file is a sound store of ours (an empty file becomes one) and reads every value
-// into memory. Returns what is wrong with the file, or an empty text.
+// into memory. Returns what is wrong with the file's contents, or an empty text; throws when the file
+// cannot be read at all.
 std::string PreferenceStore::ReadStore() {
-    std::string problem;
-    const auto tables = QueryInt(db_, "SELECT count(*) FROM sqlite_schema", problem);
-    const auto applicationId = tables ? QueryInt(db_, "PRAGMA application_id", problem) : std::nullopt;
-    const auto version = applicationId ? QueryInt(db_, "PRAGMA user_version", problem) : std::nullopt;
+    const auto damage = [this](const SqlError& error) {
+        if (!error.isDamage()) {
+            throw std::runtime_error(
+                fmt::format("PreferenceStore: cannot read '{}': {}", path_.string(), error.text));
+        }
+        return error.text;
+    };
+    SqlError error;
+    const auto tables = QueryInt(db_, "SELECT count(*) FROM sqlite_schema", error);
+    const auto applicationId = tables ? QueryInt(db_, "PRAGMA application_id", error) : std::nullopt;
+    const auto version = applicationId ? QueryInt(db_, "PRAGMA user_version", error) : std::nullopt;
     if (!version) {
-        return problem;
+        return damage(error);
     }
     if (*tables == 0 && *applicationId == 0) {
         // A crash while creating leaves an empty file, which lands here again next time. Small pages:
         // a flush usually changes one page, and a smaller journal frame keeps its write to one disk block.
-        std::string error;
         if (!Exec(db_, "PRAGMA page_size=1024", error) || !Exec(db_, "PRAGMA journal_mode=WAL", error) ||
             !Exec(db_, "BEGIN IMMEDIATE", error) || !Exec(db_, kCreateSchema, error) ||
             !Exec(db_, fmt::format("PRAGMA application_id={}", kApplicationId), error) ||
             !Exec(db_, fmt::format("PRAGMA user_version={}", kSchemaVersion), error) ||
             !Exec(db_, "COMMIT", error)) {
-            throw std::runtime_error(
-                fmt::format("PreferenceStore: cannot create a store in '{}': {}", path_.string(), error));
+            throw std::runtime_error(fmt::format("PreferenceStore: cannot create a store in '{}': {}",
+                                                 path_.string(), error.text));
         }
     } else if (*applicationId != kApplicationId) {
         return fmt::format("it belongs to another application: application id {:#x}, {} schema objects",
@@ -279,25 +300,30 @@ std::string PreferenceStore::ReadStore() {
     } else if (*version != kSchemaVersion) {
         return fmt::format("it has store version {}, this build reads version {}", *version, kSchemaVersion);
     }
-    if (std::string verdict = QuickCheck(db_); verdict != "ok") {
-        return verdict;
+    const auto verdict = QuickCheck(db_, error);
+    if (!verdict) {
+        return damage(error);
+    }
+    if (*verdict != "ok") {
+        return *verdict;
     }
     // synchronous=FULL: in WAL mode NORMAL survives a killed process but may lose the last commits on
     // power loss; FULL syncs the journal at every commit, which is what "flushed means durable" needs.
     // The journal is kept between runs and checkpointed every 100 pages, so that after its first cycle a
     // flush overwrites journal blocks in place instead of growing the file, which costs a second sync of
     // the file's metadata on ext4.
-    if (std::string error; !Exec(db_, "PRAGMA journal_mode=WAL", error) ||
-                           !Exec(db_, "PRAGMA synchronous=FULL", error) ||
-                           !Exec(db_, "PRAGMA wal_autocheckpoint=100", error)) {
-        return error;
+    if (!Exec(db_, "PRAGMA journal_mode=WAL", error) || !Exec(db_, "PRAGMA synchronous=FULL", error) ||
+        !Exec(db_, "PRAGMA wal_autocheckpoint=100", error)) {
+        return damage(error);
     }
     int persistJournal = 1;
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persistJournal);
 
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &stmt, nullptr) != SQLITE_OK) {
-        return LastError(db_);
+        error = SqlError::Last(db_);
+        // Our id and version without our table is damage too.
+        return (error.code & 0xff) == SQLITE_ERROR ? error.text : damage(error);
     }
     ValueMap loaded;
     int rc;
@@ -324,9 +350,12 @@ std::string PreferenceStore::ReadStore() {
                 break;
         }
     }
+    if (rc != SQLITE_DONE) {
+        error = SqlError::Last(db_);
+    }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
-        return LastError(db_);
+        return damage(error);
     }
     values_ = std::move(loaded);
     return {};
@@ -422,7 +451,7 @@ bool PreferenceStore::Flush() {
 }
 
 bool PreferenceStore::WritePending() {
-    std::string error;
+    SqlError error;
     bool ok = begin_->Run(error);
     if (ok && pendingClear_) {
         ok = Exec(db_, "DELETE FROM prefs", error);
@@ -450,11 +479,11 @@ bool PreferenceStore::WritePending() {
         return true;
     }
     if (!sqlite3_get_autocommit(db_)) {
-        std::string ignored;
+        SqlError ignored;
         rollback_->Run(ignored);
     }
     log::Error(fmt::format("PreferenceStore: flushing '{}' failed: {}; the changes stay pending",
-                           path_.string(), error));
+                           path_.string(), error.text));
     return false;
 }
 

@@ -53,7 +53,8 @@ public:
     using ObserverToken = std::uint64_t;
 
     // Opens the database, creating it and its folder when missing. Throws std::runtime_error when the
-    // file cannot be opened or created at all (for example a folder without write permission).
+    // file cannot be opened, created or read at all (a folder without write permission, a store locked
+    // by another process, an I/O error); such a file is left where it is.
     explicit PreferenceStore(std::filesystem::path databasePath);
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;

@@ -296,6 +296,21 @@ TEST_F(PreferenceStoreTest, MovingAsideNeverOverwritesAnEarlierCopy) {
     EXPECT_EQ(log_.Count(LogLevel::Error), 3);
 }
 
+TEST_F(PreferenceStoreTest, AStoreLockedByAnotherProgramIsLeftAlone) {
+    { PreferenceStore(file_).SetInt("kept", 1); }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM prefs;",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    EXPECT_THROW(PreferenceStore{file_}, std::runtime_error);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(log_.Count(LogLevel::Error), 0);
+    EXPECT_EQ(PreferenceStore(file_).GetInt("kept"), 1);
+}
+
 TEST_F(PreferenceStoreTest, AnUnusablePathThrows) {
     WriteBytes(dir_ / "plain-file", "x");
     EXPECT_THROW(PreferenceStore(dir_ / "plain-file" / "prefs.sqlite"), std::runtime_error);
