@@ -16,6 +16,21 @@ using engine::Vector2;
 constexpr int kMaxSplitDepth = 32;
 constexpr float kMinStep = 0.00001f;
 
+// Bisection for the last segment start i in 0 ... n - 2 at which inRange(p[i]) holds, for a predicate
+// that holds up to some point and fails after it (it must hold at p[0]). The steps depend only on n
+// and pick the half with a conditional move, so random lookups do not stall on mispredictions.
+template <class InRange>
+size_t FindSegment(const std::vector<Vector2>& p, InRange inRange) {
+    size_t base = 0;
+    size_t length = p.size() - 1;
+    while (length > 1) {
+        const size_t half = length / 2;
+        base = inRange(p[base + half]) ? base + half : base;
+        length -= half;
+    }
+    return base;
+}
+
 void CheckIndex(int index, size_t size, const char* operation) {
     if (index < 0 || static_cast<size_t>(index) >= size) {
         throw std::out_of_range(std::string("EasyCurve.") + operation + ": index " + std::to_string(index) +
@@ -190,17 +205,8 @@ float EasyCurve::Evaluate(float t, WrapMode wrapMode) const {
             t = x0 + engine::PingPong(t - x0, length);
             break;
     }
-    // The segment with x_lo <= t < x_hi; the last one when t is the last x.
-    size_t lo = 0;
-    size_t hi = n - 1;
-    while (hi - lo > 1) {
-        const size_t mid = (lo + hi) / 2;
-        if (p[mid].x <= t) {
-            lo = mid;
-        } else {
-            hi = mid;
-        }
-    }
+    // The segment with x_lo <= t < x_lo+1; the last one when t is the last x.
+    const size_t lo = FindSegment(p, [t](Vector2 point) { return point.x <= t; });
     const float dx = p[lo + 1].x - p[lo].x;
     if (dx <= kMinStep) {
         return p[lo].y;
@@ -226,16 +232,8 @@ float EasyCurve::FindT(float value) const {
         return p[n - 1].x;
     }
     // The segment whose y range holds value.
-    size_t lo = 0;
-    size_t hi = n - 1;
-    while (hi - lo > 1) {
-        const size_t mid = (lo + hi) / 2;
-        if (rising ? p[mid].y <= value : p[mid].y >= value) {
-            lo = mid;
-        } else {
-            hi = mid;
-        }
-    }
+    const size_t lo = rising ? FindSegment(p, [value](Vector2 point) { return point.y <= value; })
+                             : FindSegment(p, [value](Vector2 point) { return point.y >= value; });
     const Vector2 a = p[lo];
     const Vector2 b = p[lo + 1];
     const float c = rising ? b.y - a.y : a.y - b.y;

@@ -39,11 +39,17 @@ public:
         size_t slot = static_cast<size_t>(m_size_ + _pos);
         T oldest = std::move(_tree[slot]);
         _tree[slot] = element;
-        while (slot > 1) {
-            slot /= 2;
-            _tree[slot] = Max(_tree[2 * slot], _tree[2 * slot + 1]);
+        // Climb with the new subtree maximum kept in hand, so each level waits only on the
+        // comparison, not on reading back the value just stored.
+        T current = element;
+        for (; slot > 1; slot /= 2) {
+            // A right child loses ties to its left sibling; a left child keeps them.
+            const T& sibling = _tree[slot ^ 1];
+            const bool takeSibling = (slot & 1) != 0 ? !(sibling < current) : current < sibling;
+            current = takeSibling ? sibling : current;
+            _tree[slot / 2] = current;
         }
-        _pos = (_pos + 1) % m_size_;
+        _pos = (_pos + 1) & (m_size_ - 1);
         return oldest;
     }
 
@@ -56,17 +62,15 @@ public:
             right += m_size_;
         }
         if (left < 0 || right >= m_size_ || left > right) {
-            throw std::out_of_range("RmqQueue.MaximumOn: positions " + std::to_string(left) + " ... " +
-                                    std::to_string(right) + " outside the window of " +
-                                    std::to_string(m_size_));
+            ThrowBadRange(left, right);
         }
         const int l = left + _pos;
         const int r = right + _pos;
         if (l >= m_size_ || r < m_size_) {
-            return MaximumOn(1, 0, m_size_ - 1, l % m_size_, r % m_size_);
+            return MaximumOnLeaves(l & (m_size_ - 1), r & (m_size_ - 1));
         }
-        return Max(MaximumOn(1, 0, m_size_ - 1, l, m_size_ - 1),
-                   MaximumOn(1, 0, m_size_ - 1, 0, r % m_size_));
+        // The range wraps around the ring: the older part first, so ties still go to it.
+        return Max(MaximumOnLeaves(l, m_size_ - 1), MaximumOnLeaves(0, r & (m_size_ - 1)));
     }
 
     // Rebuilds every inner slot from the leaves.
@@ -87,27 +91,33 @@ private:
         _tree.resize(static_cast<size_t>(2 * m_size_));
     }
 
+    [[noreturn]] void ThrowBadRange(int left, int right) const {
+        throw std::out_of_range("RmqQueue.MaximumOn: positions " + std::to_string(left) + " ... " +
+                                std::to_string(right) + " outside the window of " + std::to_string(m_size_));
+    }
+
     // b when a compares below b, else a: ties keep the left (older) side.
     static const T& Max(const T& a, const T& b) { return a < b ? b : a; }
 
-    // The maximum over leaves left ... right below node v, which covers leaves leftLeaf ... rightLeaf.
-    const T& MaximumOn(int v, int leftLeaf, int rightLeaf, int left, int right) const {
-        while (true) {
-            if (left == leftLeaf && right == rightLeaf) {
-                return _tree[static_cast<size_t>(v)];
-            }
-            const int mid = (leftLeaf + rightLeaf) / 2;
-            if (right <= mid) {
-                v = 2 * v;
-                rightLeaf = mid;
-            } else if (left > mid) {
-                v = 2 * v + 1;
-                leftLeaf = mid + 1;
-            } else {
-                return Max(MaximumOn(2 * v, leftLeaf, mid, left, mid),
-                           MaximumOn(2 * v + 1, mid + 1, rightLeaf, mid + 1, right));
-            }
+    // The maximum over ring slots left ... right, climbing from the leaves. Each side folds its
+    // nodes in left-to-right order, starting from its own end leaf (folding a leaf in twice changes
+    // nothing), so the result is the leftmost maximum, as a top-down descent that combines the left
+    // child before the right would give. The picks select without branching on the values.
+    const T& MaximumOnLeaves(int left, int right) const {
+        size_t l = static_cast<size_t>(m_size_ + left);
+        size_t r = static_cast<size_t>(m_size_ + right) + 1;
+        const T* leftBest = &_tree[l];
+        const T* rightBest = &_tree[r - 1];
+        while (l < r) {
+            const T* withLeft = &Max(*leftBest, _tree[l]);
+            const T* withRight = &Max(_tree[r - 1], *rightBest);
+            leftBest = (l & 1) != 0 ? withLeft : leftBest;
+            rightBest = (r & 1) != 0 ? withRight : rightBest;
+            // An odd l folds its node and moves right before climbing; an odd r moves left first.
+            l = (l + 1) / 2;
+            r /= 2;
         }
+        return Max(*leftBest, *rightBest);
     }
 
     int m_powerOfTwo_;

@@ -43,31 +43,36 @@ TEST(RmqQueue, PushesQueriesAndWrapsAroundTheRing) {
     EXPECT_EQ(queue.MaximumOn(0, 3), 0);
 }
 
-TEST(RmqQueue, MatchesALinearScanOverRandomStreams) {
-    std::mt19937 random(5);
-    for (int k : {1, 3, 5}) {
-        const int size = 1 << k;
-        std::deque<int> window(static_cast<size_t>(size), -1);
-        RmqQueue<int> queue(k, -1);
-        for (int step = 0; step < 500; ++step) {
-            const int value = static_cast<int>(random() % 100);
-            ASSERT_EQ(queue.PushAndPop(value), window.front());
-            window.pop_front();
-            window.push_back(value);
-            const int left = static_cast<int>(random() % static_cast<unsigned>(size));
-            const int right = left + static_cast<int>(random() % static_cast<unsigned>(size - left));
-            const int expected = *std::max_element(window.begin() + left, window.begin() + right + 1);
-            ASSERT_EQ(queue.MaximumOn(left, right), expected) << "k " << k << " step " << step;
-            ASSERT_EQ(queue.MaximumOn(left - size, right - size), expected);
-        }
-    }
-}
-
 struct Tagged {
     int key;
     int age;
     bool operator<(const Tagged& other) const { return key < other.key; }
 };
+
+// Against a plain window: the maximum with many ties among few keys, and which one of the tied
+// values comes back (the oldest).
+TEST(RmqQueue, MatchesALinearScanOverRandomStreams) {
+    std::mt19937 random(5);
+    for (int k : {1, 3, 5}) {
+        const int size = 1 << k;
+        std::deque<Tagged> window(static_cast<size_t>(size), Tagged{-1, -1});
+        RmqQueue<Tagged> queue(k, Tagged{-1, -1});
+        for (int step = 0; step < 600; ++step) {
+            const Tagged value{static_cast<int>(random() % 4), step};
+            ASSERT_EQ(queue.PushAndPop(value).age, window.front().age);
+            window.pop_front();
+            window.push_back(value);
+            const int left = static_cast<int>(random() % static_cast<unsigned>(size));
+            const int right = left + static_cast<int>(random() % static_cast<unsigned>(size - left));
+            // max_element returns the first of equal maxima: the oldest.
+            const Tagged expected = *std::max_element(window.begin() + left, window.begin() + right + 1);
+            const Tagged actual = queue.MaximumOn(left, right);
+            ASSERT_EQ(actual.key, expected.key) << "k " << k << " step " << step;
+            ASSERT_EQ(actual.age, expected.age) << "k " << k << " step " << step;
+            ASSERT_EQ(queue.MaximumOn(left - size, right - size).age, expected.age);
+        }
+    }
+}
 
 TEST(RmqQueue, TiesGoToTheOlderValue) {
     RmqQueue<Tagged> queue(2, std::vector<Tagged>{{1, 0}, {7, 1}, {7, 2}, {7, 3}});
