@@ -139,6 +139,9 @@ private:
 //         }
 //     }
 //     ...  blinking_ = StartRoutine(Blink());
+//
+// A lambda that is a coroutine reads its captures through the lambda object, which must then
+// outlive the routine; member functions and free functions with parameters do not have that trap.
 class Routine {
 public:
     class promise_type;

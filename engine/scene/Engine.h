@@ -54,9 +54,10 @@ public:
 
     // --- scenes ---
     Scene& CreateScene(std::string name, std::string path = {});
-    // Destroys the scene's objects (OnDisable, OnDestroy) and removes it from the loaded scenes at
-    // once; during a Step the objects live on until the end of the frame. Throws std::logic_error
-    // for the persistent scene or a scene already unloaded.
+    // Removes the scene from the loaded scenes at once and destroys its objects (OnDisable,
+    // OnDestroy), then the Scene itself: at once when called between frames, at the end of the
+    // frame when called during a Step, a lifecycle call or a routine. Throws std::logic_error for
+    // the persistent scene or a scene that is not loaded.
     void UnloadScene(Scene& scene);
     // The loaded scenes in load order, without the persistent scene.
     std::vector<Scene*> scenes() const;
@@ -76,7 +77,8 @@ public:
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
 
     // While one lives (they nest), components added get Awake and OnEnable only when the
-    // outermost batch ends, in the order they were added; used to build templates and scenes.
+    // outermost batch ends, in the order they were added. Templates and scene building use it, and
+    // so can injection: add components inside a batch, inject them, let the batch end.
     class AwakeBatch {
     public:
         explicit AwakeBatch(Engine& engine);
