@@ -1,0 +1,147 @@
+#include "content/scenes/RaceScene.h"
+
+#include <string>
+
+#include "content/cars/CarRoster.h"
+#include "engine/resources/SettingsAsset.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/LayerMask.h"
+#include "engine/services/RemoteConfig.h"
+#include "game/progress/AllCars.h"
+#include "game/progress/CarInfo.h"
+#include "game/progress/Player.h"
+#include "game/race/CarAIConfig.h"
+#include "game/race/DragRaceManager.h"
+#include "game/race/RaceInstallers.h"
+#include "game/race/Track.h"
+#include "game/race/TransmissionUpProbability.h"
+#include "game/ui/GameOverView.h"
+#include "game/ui/HUDView.h"
+
+namespace content {
+
+RaceServices::RaceServices()
+    : allCars_(LoadAllCars()),
+      dragRace_(std::make_unique<game::DragRaceInstaller>(
+          game::DragRaceInstaller::FromAsset("Race/DragRaceInstaller", allCars_))) {}
+
+RaceServices::~RaceServices() = default;
+
+void RaceServices::Install(engine::di::Container& project) {
+    game::PlayerInstaller player;
+    project.Install(player);
+    game::CarInstaller car;
+    project.Install(car);
+    auto probability =
+        game::TransmissionUpProbabilityInstaller::FromAsset("Race/TransmissionUpProbabilityInstaller");
+    project.Install(probability);
+    game::CarAIConfigInstaller ai(game::CarAIConfig::FromAsset("Race/CarAIConfig"));
+    project.Install(ai);
+    project.Install(*dragRace_);
+    project.Bind<engine::RemoteConfig>().FromInstance(std::make_unique<engine::RemoteConfig>());
+}
+
+namespace {
+
+game::Track& BuildTrack(engine::Scene& scene) {
+    const auto asset = engine::SettingsAsset::Load("Race/Track");
+    const int lanes = asset.Get<int>("m_laneCount");
+    if (lanes < 1) {
+        throw engine::AssetError(asset.file(), "m_laneCount", "a track needs at least one lane");
+    }
+    const auto spacing = asset.Get<float>("m_laneSpacing");
+    const auto finish = asset.Get<float>("m_finishDistance");
+    const auto slowmotion = asset.Get<float>("m_slowmotionDistance");
+    engine::SceneObject& root = scene.CreateObject("Track");
+    game::Track& track = root.AddComponent<game::Track>();
+    const float firstLaneX = -0.5f * spacing * static_cast<float>(lanes - 1);
+    for (int lane = 0; lane < lanes; ++lane) {
+        engine::SceneObject& spawn =
+            scene.CreateObject("SpawnPoint" + std::to_string(lane), &root.transform());
+        spawn.transform().position({firstLaneX + spacing * static_cast<float>(lane), 0.0f, 0.0f});
+        track.m_spawnPoints.push_back(spawn.ref());
+    }
+    engine::SceneObject& finishPoint = scene.CreateObject("FinishPoint", &root.transform());
+    finishPoint.transform().position({0.0f, 0.0f, -finish});
+    track.m_finishPoint = finishPoint.ref();
+    engine::SceneObject& slowmotionPoint = scene.CreateObject("SlowmotionPoint", &root.transform());
+    slowmotionPoint.transform().position({0.0f, 0.0f, -slowmotion});
+    track.m_slowmotionPoint = slowmotionPoint.ref();
+    return track;
+}
+
+}  // namespace
+
+RaceScene BuildRaceScene(engine::Engine& engine, engine::di::Container& project) {
+    const auto settings = engine::SettingsAsset::Load("Race/RaceScene");
+    RaceScene race;
+    race.scene = &engine.CreateScene("RaceScene", "Assets/RaceScene.orvane");
+    race.container = project.CreateSceneContainer();
+    engine::Scene& scene = *race.scene;
+
+    const std::string carsLayerName = settings.Get<std::string>("m_carsLayerName");
+    const int carsLayer = settings.Get<int>("m_carsLayer");
+    if (carsLayer < 0 || carsLayer >= engine::LayerMask::kLayerCount) {
+        throw engine::AssetError(settings.file(), "m_carsLayer", "a layer index lies in 0...31");
+    }
+    if (engine::LayerMask::LayerToName(carsLayer).empty()) {
+        engine::LayerMask::SetLayerName(carsLayer, carsLayerName);
+    }
+
+    engine::Engine::AwakeBatch batch(engine);
+    game::Track& track = BuildTrack(scene);
+    engine::SceneObject& cars = scene.CreateObject("CarsContainer");
+    cars.SetActive(false);
+    engine::SceneObject& targetMain = scene.CreateObject("CameraTargetMain");
+    engine::SceneObject& targetOther = scene.CreateObject("CameraTargetOther");
+
+    engine::SceneObject& hudObject = scene.CreateObject("HUD");
+    race.hud = &hudObject.AddComponent<game::HUDView>();
+    engine::SceneObject& centerText = scene.CreateObject("DragRaceSphetophor", &hudObject.transform());
+    centerText.SetActive(false);
+    race.hud->_dragRaceSphetophor = centerText.ref();
+    hudObject.SetActive(false);
+
+    engine::SceneObject& gameOverObject = scene.CreateObject("GameOver");
+    race.gameOver = &gameOverObject.AddComponent<game::GameOverView>();
+    gameOverObject.SetActive(false);
+
+    engine::SceneObject& managerObject = scene.CreateObject("DragRaceManager");
+    game::DragRaceManager& manager = managerObject.AddComponent<game::DragRaceManager>();
+    manager.m_hudView = race.hud;
+    manager.m_track_ = &track;
+    manager.m_gameOverView = race.gameOver;
+    manager.m_gameOverDelay = settings.Get<float>("m_gameOverDelay", manager.m_gameOverDelay);
+    manager.m_carsContainer_ = cars.ref();
+    manager.m_cameraTargetMain = targetMain.ref();
+    manager.m_cameraTargetOther = targetOther.ref();
+    manager.m_near1CarSoundsVolume =
+        settings.Get<float>("m_near1CarSoundsVolume", manager.m_near1CarSoundsVolume);
+    manager.m_near2CarSoundsVolume =
+        settings.Get<float>("m_near2CarSoundsVolume", manager.m_near2CarSoundsVolume);
+    manager.m_carsLayerName = carsLayerName;
+    for (const std::string& layer : settings.Get<std::vector<std::string>>("m_screenshotLayers")) {
+        const int index = engine::LayerMask::NameToLayer(layer);
+        if (index < 0) {
+            throw engine::AssetError(settings.file(), "m_screenshotLayers",
+                                     "no layer is named \"" + layer + "\"");
+        }
+        manager.m_screenshotLayerMask |= engine::LayerMask::Bit(index);
+    }
+    manager.m_mainCameraPixelWidth = settings.Get<int>("m_mainCameraPixelWidth");
+    manager.m_mainCameraPixelHeight = settings.Get<int>("m_mainCameraPixelHeight");
+    race.manager = &manager;
+
+    game::DragRaceManagerInstaller& installer = managerObject.AddComponent<game::DragRaceManagerInstaller>();
+    installer.m_dragRaceManager = &manager;
+    race.container->Install(installer);
+    race.container->InjectScene(scene);
+    return race;
+}
+
+void PressStart(const RaceScene& race) {
+    race.hud->gameObject().SetActive(true);
+    race.manager->StartRace();
+}
+
+}  // namespace content

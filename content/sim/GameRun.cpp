@@ -1,0 +1,337 @@
+#include "content/sim/GameRun.h"
+
+#include <fmt/format.h>
+#include <fmt/ostream.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <ostream>
+
+#include "content/scenes/RaceScene.h"
+#include "content/sim/PlayerBot.h"
+#include "content/sim/PlayerControl.h"
+#include "engine/di/Container.h"
+#include "engine/prefs/DevicePreferences.h"
+#include "engine/random/Random.h"
+#include "engine/services/RemoteConfig.h"
+#include "game/progress/CarInfo.h"
+#include "game/progress/GameSettings.h"
+#include "game/progress/Player.h"
+#include "game/race/CarEngine.h"
+#include "game/race/RaceCarInfo.h"
+
+namespace content::sim {
+
+namespace {
+using RaceState = game::DragRaceManager::RaceState;
+using CountdownState = game::DragRaceManager::CountdownState;
+
+// The HUD's factor from drive-model speed to kilometres per hour.
+constexpr float kShownSpeed = 3.5f;
+
+const char* Name(RaceState state) {
+    switch (state) {
+        case RaceState::None:
+            return "None";
+        case RaceState::Starting:
+            return "Starting";
+        case RaceState::Racing:
+            return "Racing";
+        case RaceState::PlayerFinished:
+            return "PlayerFinished";
+        case RaceState::GameOver:
+            return "GameOver";
+    }
+    return "?";
+}
+
+const char* Name(CountdownState state) {
+    return state == CountdownState::Started ? "Started" : "Waiting";
+}
+
+std::filesystem::path FreshStorePath() {
+    static std::atomic<int> counter{0};
+    return std::filesystem::temp_directory_path() / fmt::format("dragrace-sim-{}-{}", ::getpid(), counter++) /
+           "prefs.sqlite";
+}
+}  // namespace
+
+// Follows one car's engine: shifts and nitro.
+struct GameRun::LaneListener {
+    GameRun* run;
+    int lane;
+    bool player;
+    game::CarEngine* engine;
+
+    void OnShift(std::int32_t gear, game::TransmissionUpRarity grade, float /*valueAfter*/) {
+        const float value = engine->m_lastShiftValue();
+        if (run->options_.recordEvents) {
+            run->events_.Begin(run->Now(), "shift")
+                .Field("lane", lane)
+                .Field("gear", static_cast<int>(gear))
+                .Field("grade", game::ToString(grade))
+                .Field("value", value)
+                .End();
+        }
+        if (player && run->current_ != nullptr) {
+            run->current_->shiftGrades.push_back(grade);
+            if (run->options_.verbose != nullptr) {
+                fmt::print(*run->options_.verbose, "  {:6.2f}s  {} into gear {} at {:.3f}: {}\n",
+                           run->Now() - run->sceneStart_, gear == 1 ? "launch" : "shift ", gear, value,
+                           game::ToString(grade));
+            }
+        }
+    }
+    void Nitro(const char* what) {
+        if (run->options_.recordEvents) {
+            run->events_.Begin(run->Now(), "nitro")
+                .Field("lane", lane)
+                .Field("what", std::string_view(what))
+                .End();
+        }
+        if (player && run->options_.verbose != nullptr && std::string_view(what) != "continue") {
+            fmt::print(*run->options_.verbose, "  {:6.2f}s  nitro {}\n", run->Now() - run->sceneStart_, what);
+        }
+    }
+    void OnStartNitro() { Nitro("start"); }
+    void OnContinueNitro() { Nitro("continue"); }
+    void OnEndNitro() { Nitro("end"); }
+};
+
+GameRun::GameRun(GameRunOptions options)
+    : options_(std::move(options)),
+      storePath_(options_.storePath.empty() ? FreshStorePath() : options_.storePath),
+      ownsStore_(options_.storePath.empty()) {
+    engine::SetDevicePreferencesPath(storePath_);
+    // First use creates the settings (counting the launch); later runs in the process reload them.
+    game::GameSettings::m_Instance().LoadSettings();
+    engine::Random::Seed(options_.seed);
+    if (options_.recordEvents) {
+        storeObserver_ = engine::DevicePreferences().AddWriteObserver(
+            [this](const engine::PreferenceStore::Write& write) { OnStoreWrite(write); });
+    }
+    services_ = std::make_unique<RaceServices>();
+    project_ = std::make_unique<engine::di::Container>();
+    services_->Install(*project_);
+    project_->Start();
+}
+
+GameRun::~GameRun() {
+    project_.reset();
+    if (storeObserver_ != 0) {
+        engine::DevicePreferences().RemoveWriteObserver(storeObserver_);
+    }
+    engine::DevicePreferences().Flush();
+    if (ownsStore_) {
+        // Hand the device store back to its default place before removing the file under it.
+        engine::SetDevicePreferencesPath({});
+        std::error_code ignored;
+        std::filesystem::remove_all(storePath_.parent_path(), ignored);
+    }
+}
+
+void GameRun::OnStoreWrite(const engine::PreferenceStore::Write& write) {
+    using Kind = engine::PreferenceStore::Write::Kind;
+    using Type = engine::PreferenceStore::Entry::Type;
+    std::string value = "null";
+    if (write.kind == Kind::Set) {
+        value = write.type == Type::String ? JsonString(write.text) : std::string(write.text);
+    }
+    events_.Begin(Now(), "store").Field("key", write.key).RawField("value", value).End();
+}
+
+void GameRun::OnRaceState(RaceState from, RaceState to) {
+    if (options_.recordEvents) {
+        events_.Begin(Now(), "state")
+            .Field("machine", "race")
+            .Field("from", Name(from))
+            .Field("to", Name(to))
+            .End();
+    }
+    if (to != RaceState::GameOver) {
+        return;
+    }
+    const float record = game::GameSettings::m_Instance().m_timeRecord.m_value;
+    if (options_.recordEvents) {
+        events_.Begin(Now(), "gameover")
+            .Field("place", manager_->m_playerPlace())
+            .Field("reward", manager_->m_reward())
+            .Field("record", record)
+            .End();
+    }
+    if (options_.verbose != nullptr) {
+        fmt::print(*options_.verbose, "  game over: place {}, reward {}, record {:.2f}\n",
+                   manager_->m_playerPlace(), manager_->m_reward(), record);
+    }
+}
+
+void GameRun::OnCountdownState(CountdownState from, CountdownState to) {
+    if (options_.recordEvents) {
+        events_.Begin(Now(), "state")
+            .Field("machine", "countdown")
+            .Field("from", Name(from))
+            .Field("to", Name(to))
+            .End();
+    }
+}
+
+void GameRun::OnHudText(const std::string& text, engine::Color color) {
+    if (options_.recordEvents) {
+        events_.Begin(Now(), "text").Field("text", text).Field("color", color).End();
+    }
+    const bool countdown = text == "3" || text == "2" || text == "1" || text == "GO";
+    if (options_.verbose != nullptr && countdown) {
+        fmt::print(*options_.verbose, "  {:6.2f}s  \"{}\"\n", Now() - sceneStart_, text);
+    }
+}
+
+void GameRun::OnCarFinished(game::RaceCarInfo* car) {
+    const int place = static_cast<int>(manager_->m_finishedCars().size());
+    if (options_.recordEvents) {
+        events_.Begin(Now(), "finish")
+            .Field("lane", static_cast<int>(car->m_id))
+            .Field("player", car->m_isPlayer)
+            .Field("time", car->m_raceTime)
+            .Field("place", place)
+            .End();
+    }
+    if (options_.verbose != nullptr) {
+        // Places filled in at game over belong to cars still short of the line.
+        const bool filledIn = car->transform().position().z > manager_->m_track()->FinishZ();
+        fmt::print(*options_.verbose, "  {:6.2f}s  place {}: lane {}{} in {:.2f}s{}\n", Now() - sceneStart_,
+                   place, car->m_id, car->m_isPlayer ? " (you)" : "", car->m_raceTime,
+                   filledIn ? " (filled in)" : "");
+    }
+}
+
+void GameRun::BuyCheapestUpgrade(RaceResult& result) {
+    auto& remote = project_->Resolve<engine::RemoteConfig>();
+    auto& carInfo = project_->Resolve<game::CarInfo>();
+    auto& player = project_->Resolve<game::Player>();
+    struct Offer {
+        const char* name;
+        int cost;
+        void (*buy)(game::CarInfo&);
+    };
+    const std::array<Offer, 3> offers = {{
+        {"speed", remote.GetInt("UpgradeSpeedCost", 300) * (carInfo.m_speedUpgrade() + 1),
+         [](game::CarInfo& info) { info.m_speedUpgrade(info.m_speedUpgrade() + 1); }},
+        {"nitro", remote.GetInt("UpgradeNitroCost", 200) * (carInfo.m_nitroUpgrade() + 1),
+         [](game::CarInfo& info) { info.m_nitroUpgrade(info.m_nitroUpgrade() + 1); }},
+        {"engine", remote.GetInt("UpgradeEngineCost", 300) * (carInfo.m_engineUpgrade() + 1),
+         [](game::CarInfo& info) { info.m_engineUpgrade(info.m_engineUpgrade() + 1); }},
+    }};
+    const Offer* cheapest = nullptr;
+    for (const Offer& offer : offers) {
+        if (offer.cost <= player.m_goldCount() && (cheapest == nullptr || offer.cost < cheapest->cost)) {
+            cheapest = &offer;
+        }
+    }
+    if (cheapest == nullptr) {
+        return;
+    }
+    cheapest->buy(carInfo);
+    player.m_goldCount(player.m_goldCount() - cheapest->cost);
+    result.upgrade = fmt::format("{} for {}", cheapest->name, cheapest->cost);
+    if (options_.verbose != nullptr) {
+        fmt::print(*options_.verbose, "  bought {} level {} for {} gold\n", cheapest->name,
+                   std::string_view(cheapest->name) == "speed"   ? carInfo.m_speedUpgrade()
+                   : std::string_view(cheapest->name) == "nitro" ? carInfo.m_nitroUpgrade()
+                                                                 : carInfo.m_engineUpgrade(),
+                   cheapest->cost);
+    }
+}
+
+RaceResult GameRun::RunRace() {
+    RaceResult result;
+    result.index = ++raceIndex_;
+    current_ = &result;
+    if (options_.recordEvents) {
+        events_.Begin(Now(), "race").Field("index", result.index).End();
+    }
+    if (options_.verbose != nullptr) {
+        fmt::print(*options_.verbose, "Race {}\n", result.index);
+    }
+    RaceScene race = BuildRaceScene(engine_, *project_);
+    manager_ = race.manager;
+    sceneStart_ = Now();
+    race.manager->m_raceState.m_onStateChange.Subscribe({this, &GameRun::OnRaceState});
+    race.manager->m_countdownState.m_onStateChange.Subscribe({this, &GameRun::OnCountdownState});
+    race.manager->m_onHudText.Subscribe({this, &GameRun::OnHudText});
+    race.manager->m_onCarFinished.Subscribe({this, &GameRun::OnCarFinished});
+
+    PlayerControl control(*race.manager);
+    std::optional<ScriptPlayer> script;
+    if (options_.input) {
+        script.emplace(*options_.input);
+    }
+    PlayerBot bot(options_.botSkill, options_.botGrade,
+                  options_.seed * 7919u + static_cast<std::uint64_t>(result.index));
+    engine_.SetInputHook([&] {
+        const double sceneTime = Now() - sceneStart_;
+        if (script) {
+            script->Apply(sceneTime, control);
+        } else {
+            bot.Act(sceneTime, *race.manager, control);
+        }
+    });
+
+    engine_.Step(kFrame);  // the scene's first frame: the garage and the main menu are up
+    if (options_.autoUpgrade) {
+        BuyCheapestUpgrade(result);
+    }
+    PressStart(race);
+    for (game::RaceCarInfo* car : race.manager->m_raceCars()) {
+        game::CarEngine* carEngine = car->m_carEngine.get();
+        if (carEngine == nullptr) {
+            continue;
+        }
+        auto& lane = *lanes_.emplace_back(std::make_unique<LaneListener>(
+            LaneListener{this, static_cast<int>(car->m_id), car->m_isPlayer, carEngine}));
+        carEngine->m_onTransmissionUp.Subscribe({&lane, &LaneListener::OnShift});
+        carEngine->m_onStartNitro.Subscribe({&lane, &LaneListener::OnStartNitro});
+        carEngine->m_onContinueNitro.Subscribe({&lane, &LaneListener::OnContinueNitro});
+        carEngine->m_onEndNitro.Subscribe({&lane, &LaneListener::OnEndNitro});
+    }
+
+    game::RaceCarInfo* player = nullptr;
+    for (game::RaceCarInfo* car : race.manager->m_raceCars()) {
+        player = car->m_isPlayer ? car : player;
+    }
+    while (race.manager->m_raceState.m_curState() != RaceState::GameOver &&
+           Now() - sceneStart_ < kMaxRaceSeconds) {
+        engine_.Step(kFrame);
+        if (player != nullptr && !player->m_isFinished && player->m_carEngine) {
+            result.topSpeed = std::max(result.topSpeed, player->m_carEngine->m_speed() * kShownSpeed);
+        }
+    }
+    engine_.SetInputHook({});
+
+    auto& carInfo = project_->Resolve<game::CarInfo>();
+    auto& gold = project_->Resolve<game::Player>();
+    result.finished = race.manager->m_raceState.m_curState() == RaceState::GameOver;
+    if (result.finished) {
+        result.place = race.manager->m_playerPlace();
+        result.time = player->m_raceTime;
+        result.reward = race.manager->m_reward();
+        // The result screen's continue: the reward is paid, then the scene is reloaded.
+        gold.m_goldCount(gold.m_goldCount() + result.reward);
+    } else if (options_.verbose != nullptr) {
+        fmt::print(*options_.verbose, "  the player did not finish within {} s\n", kMaxRaceSeconds);
+    }
+    result.gold = gold.m_goldCount();
+    result.speedLevel = carInfo.m_speedUpgrade();
+    result.nitroLevel = carInfo.m_nitroUpgrade();
+    result.engineLevel = carInfo.m_engineUpgrade();
+
+    engine_.UnloadScene(*race.scene);
+    race.container.reset();
+    lanes_.clear();
+    manager_ = nullptr;
+    current_ = nullptr;
+    return result;
+}
+
+}  // namespace content::sim

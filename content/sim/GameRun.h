@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/sim/EventLog.h"
+#include "content/sim/InputScript.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/scene/Engine.h"
+#include "game/race/DragRaceManager.h"
+#include "game/race/TransmissionUpRarity.h"
+
+namespace engine::di {
+class Container;
+}
+
+namespace content {
+class RaceServices;
+struct RaceScene;
+}  // namespace content
+
+namespace content::sim {
+
+struct GameRunOptions {
+    std::uint64_t seed = 1;
+    // The device store to play on; empty: a fresh one that is removed when the run ends.
+    std::filesystem::path storePath;
+    // The player: the bot with a skill, the bot aiming at one grade, or a recorded input.
+    float botSkill = 1.0f;
+    std::optional<game::TransmissionUpRarity> botGrade;
+    std::optional<InputScript> input;
+    // Between races, buy the cheapest upgrade the gold pays for, as the garage would.
+    bool autoUpgrade = false;
+    bool recordEvents = false;
+    // Tells each race for a person to follow.
+    std::ostream* verbose = nullptr;
+};
+
+struct RaceResult {
+    int index = 0;
+    bool finished = false;  // false when the player never reached the finish
+    int place = 0;
+    float time = 0.0f;
+    int reward = 0;
+    int gold = 0;  // after the reward was paid
+    int speedLevel = 0;
+    int nitroLevel = 0;
+    int engineLevel = 0;
+    float topSpeed = 0.0f;                                // the player's highest speed as the HUD shows it
+    std::vector<game::TransmissionUpRarity> shiftGrades;  // the player's graded shifts, the launch first
+    std::string upgrade;                                  // what was bought before the race
+};
+
+// Whole games without a window, through the same race scene, services and store as the game:
+// each race loads the scene, presses start, plays the player's control, runs to game over, pays
+// the reward as the result screen's continue does, and unloads the scene. Steps at 60 frames per
+// second; the same options give the same races.
+class GameRun {
+public:
+    static constexpr float kFrame = 1.0f / 60.0f;
+    // A race the player never finishes is given up after this much scene time.
+    static constexpr double kMaxRaceSeconds = 300.0;
+
+    explicit GameRun(GameRunOptions options);
+    ~GameRun();
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    RaceResult RunRace();
+
+    const EventLog& events() const { return events_; }
+    const std::filesystem::path& storePath() const { return storePath_; }
+    engine::Engine& engine() { return engine_; }
+    engine::di::Container& project() { return *project_; }
+
+private:
+    struct LaneListener;
+
+    void BuyCheapestUpgrade(RaceResult& result);
+    double Now() const { return engine_.time().timeAsDouble(); }
+    void OnStoreWrite(const engine::PreferenceStore::Write& write);
+    void OnRaceState(game::DragRaceManager::RaceState from, game::DragRaceManager::RaceState to);
+    void OnCountdownState(game::DragRaceManager::CountdownState from,
+                          game::DragRaceManager::CountdownState to);
+    void OnHudText(const std::string& text, engine::Color color);
+    void OnCarFinished(game::RaceCarInfo* car);
+
+    GameRunOptions options_;
+    std::filesystem::path storePath_;
+    bool ownsStore_ = false;
+    engine::PreferenceStore::ObserverToken storeObserver_ = 0;
+    engine::Engine engine_;
+    std::unique_ptr<RaceServices> services_;
+    std::unique_ptr<engine::di::Container> project_;
+    EventLog events_;
+    int raceIndex_ = 0;
+    double sceneStart_ = 0.0;
+    game::DragRaceManager* manager_ = nullptr;
+    RaceResult* current_ = nullptr;
+    std::vector<std::unique_ptr<LaneListener>> lanes_;
+};
+
+}  // namespace content::sim
