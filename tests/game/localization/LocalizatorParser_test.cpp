@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <regex>
 #include <string>
@@ -80,6 +81,8 @@ struct CellCase {
     std::string cell;      // as written in the table's English column
     std::string expected;  // the stored text
 };
+
+void PrintTo(const CellCase& c, std::ostream* out) { *out << c.name; }
 
 class LocalizatorParserCell : public testing::TestWithParam<CellCase> {};
 
@@ -163,6 +166,8 @@ struct FaultCase {
     std::vector<std::pair<std::string, std::string>> english;
     std::vector<std::pair<std::string, std::string>> russian;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 
 class LocalizatorParserFault : public testing::TestWithParam<FaultCase> {};
 
