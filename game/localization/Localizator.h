@@ -71,8 +71,6 @@ public:
     // without a font.
     void UpdateFont(engine::Text* textComponent) const;
 
-    const LocalizatorSettings& settings() const { return _localizatorSettings; }
-
 private:
     struct Deferred {};
     // Everything but selecting the first language.
