@@ -1,7 +1,7 @@
 # Warnings for the project's own targets only.
 add_library(dragrace_warnings INTERFACE)
-target_compile_options(dragrace_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local
-  -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual)
+target_compile_options(dragrace_warnings INTERFACE -Wall -Wextra -Wpedantic
+  -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
 # g++ 12 reports false -Wrestrict overlaps inside std::string concatenation at -O3 (GCC bug 105329).
 target_compile_options(dragrace_warnings INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 if(DRAGRACE_WERROR)
