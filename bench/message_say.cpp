@@ -2,8 +2,8 @@
 // limit) and two established signal libraries.
 #include <benchmark/benchmark.h>
 
-#include <boost/signals2/signal.hpp>
 #include <sigc++/sigc++.h>
+#include <boost/signals2/signal.hpp>
 
 #include <utility>
 #include <vector>
@@ -18,9 +18,13 @@ struct Receiver {
     void On(int value) { sum += value; }
 };
 
-void ReceiverOn(Receiver* receiver, int value) { receiver->On(value); }
+void ReceiverOn(Receiver* receiver, int value) {
+    receiver->On(value);
+}
 
-int SubscriberCount(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
+int SubscriberCount(const benchmark::State& state) {
+    return static_cast<int>(state.range(0));
+}
 
 // The limit: a loop over function pointers, each with the receiver it is called on, the least any
 // callback with a receiver can cost.

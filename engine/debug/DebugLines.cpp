@@ -11,9 +11,13 @@ std::vector<DebugLine>& Storage() {
 }
 }  // namespace
 
-void DebugLines::Add(const DebugLine& line) { Storage().push_back(line); }
+void DebugLines::Add(const DebugLine& line) {
+    Storage().push_back(line);
+}
 
-std::span<const DebugLine> DebugLines::Lines() { return Storage(); }
+std::span<const DebugLine> DebugLines::Lines() {
+    return Storage();
+}
 
 void DebugLines::Expire(float dt) {
     std::vector<DebugLine>& lines = Storage();
@@ -23,6 +27,8 @@ void DebugLines::Expire(float dt) {
     std::erase_if(lines, [](const DebugLine& line) { return line.duration <= 0.0f; });
 }
 
-void DebugLines::Clear() { Storage().clear(); }
+void DebugLines::Clear() {
+    Storage().clear();
+}
 
 }  // namespace engine

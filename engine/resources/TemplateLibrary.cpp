@@ -16,7 +16,8 @@ std::map<std::string, Template, std::less<>>& Library() {
 
 void TemplateLibrary::Register(std::string resourcePath, Template original) {
     if (Library().contains(resourcePath)) {
-        throw std::logic_error("TemplateLibrary: a template is registered under \"" + resourcePath + "\" already");
+        throw std::logic_error("TemplateLibrary: a template is registered under \"" + resourcePath +
+                               "\" already");
     }
     Library().emplace(std::move(resourcePath), std::move(original));
 }

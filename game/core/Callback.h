@@ -53,7 +53,8 @@ struct CallbackCoreHash {
 //     m_onGoldCountChanged.Subscribe({this, &GarageView::OnGold});
 //     m_onGoldCountChanged.Unscribe(MakeCallback(this, &GarageView::OnGold));          // equal
 //     m_onGoldCountChanged.Subscribe(Callback<int>::Bind<&GarageView::OnGold>(this));  // equal, direct call
-//     m_onGoldCountChanged.Subscribe({this, [](GarageView* self, int gold) { ... }});  // identity: this + function
+//     m_onGoldCountChanged.Subscribe({this, [](GarageView* self, int gold) { ... }});  // identity: this +
+//     function
 //
 // A callback is never empty: a null receiver or function is refused with std::invalid_argument.
 template <class... Args>
@@ -64,14 +65,14 @@ public:
     using Invoker = void (*)(void* receiver, const detail::CallbackCore::Target& target, Param<Args>... args);
 
     template <class R, class C>
-        requires(std::is_base_of_v<C, R> && !std::is_const_v<R>)
-    Callback(R* receiver, void (C::*method)(Args...)) {
+    requires(std::is_base_of_v<C, R> && !std::is_const_v<R>)
+        Callback(R* receiver, void (C::*method)(Args...)) {
         Init(static_cast<C*>(receiver), true, method, &CallMember<C, decltype(method)>);
     }
 
     template <class R, class C>
-        requires std::is_base_of_v<C, std::remove_const_t<R>>
-    Callback(R* receiver, void (C::*method)(Args...) const) {
+    requires std::is_base_of_v<C, std::remove_const_t<R>> Callback(R* receiver,
+                                                                   void (C::*method)(Args...) const) {
         Init(static_cast<const C*>(receiver), true, method, &CallMember<const C, decltype(method)>);
     }
 

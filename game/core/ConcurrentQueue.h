@@ -30,7 +30,7 @@ public:
 
     // The items of the collection, in its order.
     template <std::ranges::input_range R>
-        requires std::convertible_to<std::ranges::range_reference_t<R>, T>
+    requires std::convertible_to<std::ranges::range_reference_t<R>, T>
     explicit ConcurrentQueue(R&& collection) {
         const std::lock_guard lock(_thisLock);
         for (auto&& item : collection) {

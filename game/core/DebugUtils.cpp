@@ -10,9 +10,13 @@ namespace {
 engine::Color color = engine::Color::black();
 }
 
-engine::Color DebugUtils::m_Color() { return color; }
+engine::Color DebugUtils::m_Color() {
+    return color;
+}
 
-void DebugUtils::m_Color(engine::Color value) { color = value; }
+void DebugUtils::m_Color(engine::Color value) {
+    color = value;
+}
 
 void DebugUtils::DrawCircle(engine::Vector3 pos, float radius, float duration, int segments) {
     if (segments <= 0) {

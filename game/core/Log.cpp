@@ -6,9 +6,13 @@
 
 namespace game {
 
-void Log::Info(std::string_view message, Context context) { engine::log::Info(message, context); }
+void Log::Info(std::string_view message, Context context) {
+    engine::log::Info(message, context);
+}
 
-void Log::Warning(std::string_view message, Context context) { engine::log::Warning(message, context); }
+void Log::Warning(std::string_view message, Context context) {
+    engine::log::Warning(message, context);
+}
 
 void Log::Error(std::string_view message, Context context) {
     std::string text = "Error: ";

@@ -23,11 +23,15 @@ public:
 
     // Tool-time and debug-build variants; they write exactly like the plain ones.
     static void EditorInfo(std::string_view message, Context context = nullptr) { Info(message, context); }
-    static void EditorWarning(std::string_view message, Context context = nullptr) { Warning(message, context); }
+    static void EditorWarning(std::string_view message, Context context = nullptr) {
+        Warning(message, context);
+    }
     static void EditorError(std::string_view message, Context context = nullptr) { Error(message, context); }
     static void EditorAssertion(std::string_view, Context = nullptr) {}
     static void DebugInfo(std::string_view message, Context context = nullptr) { Info(message, context); }
-    static void DebugWarning(std::string_view message, Context context = nullptr) { Warning(message, context); }
+    static void DebugWarning(std::string_view message, Context context = nullptr) {
+        Warning(message, context);
+    }
     static void DebugError(std::string_view message, Context context = nullptr) { Error(message, context); }
     static void DebugAssertion(std::string_view, Context = nullptr) {}
 

@@ -76,13 +76,16 @@ protected:
 
     // Whether a channel, open or dropped, is in the middle of a say.
     bool AnySaying() const {
-        return std::any_of(messages_.begin(), messages_.end(), [](const auto& e) { return e.second.IsSaying(); }) ||
-               std::any_of(retired_.begin(), retired_.end(), [](const auto& n) { return n.mapped().IsSaying(); });
+        return std::any_of(messages_.begin(), messages_.end(),
+                           [](const auto& e) { return e.second.IsSaying(); }) ||
+               std::any_of(retired_.begin(), retired_.end(),
+                           [](const auto& n) { return n.mapped().IsSaying(); });
     }
 
 private:
     void ReleaseRetired() {
-        std::erase_if(retired_, [](const typename Map::node_type& node) { return !node.mapped().IsSaying(); });
+        std::erase_if(retired_,
+                      [](const typename Map::node_type& node) { return !node.mapped().IsSaying(); });
     }
 
     Map messages_;

@@ -21,7 +21,9 @@ void MessageCore::Install(std::vector<CallbackCore> next) {
     m_action = std::move(next);
 }
 
-void MessageCore::ReleaseWalked() { _walked = {}; }
+void MessageCore::ReleaseWalked() {
+    _walked = {};
+}
 
 void MessageCore::SubscribeCore(const CallbackCore& callback) {
     if (m_optimizeType == MessageOptimizeType::ForCall) {

@@ -17,7 +17,8 @@ class MessageFilterChannels : public MessageChannelsBase<Id, Message<Args...>, A
 public:
     using Filter = std::function<Id(Param<Args>...)>;
 
-    explicit MessageFilterChannels(Filter argumentsToFilter) : _argumentsToFilter(std::move(argumentsToFilter)) {
+    explicit MessageFilterChannels(Filter argumentsToFilter)
+        : _argumentsToFilter(std::move(argumentsToFilter)) {
         if (!_argumentsToFilter) {
             throw std::invalid_argument("MessageFilterChannels: empty filter");
         }

@@ -26,7 +26,8 @@ public:
     static T* m_Instance() {
         State& state = GetState();
         if (state.applicationIsQuitting) {
-            const std::string text = "[Singleton] Instance '" + TypeName<T>() + "' is already destroyed on application quit.";
+            const std::string text =
+                "[Singleton] Instance '" + TypeName<T>() + "' is already destroyed on application quit.";
             if (detail::SingletonFrameCount() == 0) {
                 engine::log::Info(text);
             } else {
@@ -35,8 +36,8 @@ public:
             return state.instance.get();
         }
         if (state.instance == nullptr) {
-            engine::Engine* engine = SceneSingletons::m_engine();
-            T* found = engine != nullptr ? engine->FindObjectOfType<T>() : nullptr;
+            engine::Engine* world = SceneSingletons::m_engine();
+            T* found = world != nullptr ? world->FindObjectOfType<T>() : nullptr;
             if (found == nullptr) {
                 detail::ReportMissingInstance(typeid(T));
                 return nullptr;
@@ -50,8 +51,8 @@ public:
     static void m_Instance(T* value) {
         State& state = GetState();
         if (T* existing = state.instance.get()) {
-            engine::log::Warning(fmt::format("[Singleton] Instance '{0}'(in scene: {1}) is already set.", TypeName<T>(),
-                                             existing->gameObject().scene().path()));
+            engine::log::Warning(fmt::format("[Singleton] Instance '{0}'(in scene: {1}) is already set.",
+                                             TypeName<T>(), existing->gameObject().scene().path()));
             if (value != nullptr && value != existing) {
                 engine::Destroy(*value);
             }

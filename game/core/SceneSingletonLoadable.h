@@ -31,29 +31,32 @@ public:
     static T* m_Instance() {
         State& state = GetState();
         if (state.applicationIsQuitting) {
-            engine::log::Warning("[Singleton] Instance '" + TypeName<T>() +
-                                 "' already destroyed on application quit. Won't create again - returning null.");
+            engine::log::Warning(
+                "[Singleton] Instance '" + TypeName<T>() +
+                "' already destroyed on application quit. Won't create again - returning null.");
             return nullptr;
         }
         const std::lock_guard lock(LOCK);
         if (T* existing = state.instance.get()) {
             return existing;
         }
-        engine::Engine* engine = SceneSingletons::m_engine();
-        if (engine == nullptr) {
+        engine::Engine* world = SceneSingletons::m_engine();
+        if (world == nullptr) {
             return nullptr;
         }
-        state.instance = engine->FindObjectOfType<T>();
-        if (engine->FindObjectsOfType<T>().size() > 1) {
+        state.instance = world->FindObjectOfType<T>();
+        if (world->FindObjectsOfType<T>().size() > 1) {
             engine::log::Error(
-                "[Singleton] Something went really wrong  - there should never be more than 1 singleton! Reopening "
+                "[Singleton] Something went really wrong  - there should never be more than 1 singleton! "
+                "Reopening "
                 "the scene might fix it.");
             return state.instance.get();
         }
         if (state.instance == nullptr) {
-            return CreateFromTemplate(*engine, state);
+            return CreateFromTemplate(*world, state);
         }
-        engine::log::Info("[Singleton] Using instance already created: " + state.instance->gameObject().name());
+        engine::log::Info("[Singleton] Using instance already created: " +
+                          state.instance->gameObject().name());
         return state.instance.get();
     }
 
@@ -74,12 +77,12 @@ private:
         return state;
     }
 
-    static T* CreateFromTemplate(engine::Engine& engine, State& state) {
+    static T* CreateFromTemplate(engine::Engine& world, State& state) {
         const engine::Template* original = engine::TemplateLibrary::Load(m_ResourceName);
         if (original == nullptr) {
             return nullptr;
         }
-        engine::SceneObject& copy = engine::Instantiate(*original, engine.persistentScene());
+        engine::SceneObject& copy = engine::Instantiate(*original, world.persistentScene());
         T* component = copy.GetComponentInChildren<T>(true);
         if (component == nullptr) {
             engine::log::Error("[Singleton] Template '" + m_ResourceName + "' has no " + TypeName<T>() +

@@ -25,15 +25,23 @@ SceneSingletons::EngineScope::EngineScope(engine::Engine& engine) : previous_(cu
     }
 }
 
-SceneSingletons::EngineScope::~EngineScope() { currentEngine = previous_; }
+SceneSingletons::EngineScope::~EngineScope() {
+    currentEngine = previous_;
+}
 
-engine::Engine* SceneSingletons::m_engine() { return currentEngine; }
+engine::Engine* SceneSingletons::m_engine() {
+    return currentEngine;
+}
 
-void SceneSingletons::RegisterRunReset(void (*reset)()) { RunResets().push_back(reset); }
+void SceneSingletons::RegisterRunReset(void (*reset)()) {
+    RunResets().push_back(reset);
+}
 
 namespace detail {
 
-int SingletonFrameCount() { return currentEngine ? currentEngine->time().frameCount() : 0; }
+int SingletonFrameCount() {
+    return currentEngine ? currentEngine->time().frameCount() : 0;
+}
 
 void ReportMissingInstance(const std::type_info& type) {
     const std::string shortName = ShortTypeName(type);

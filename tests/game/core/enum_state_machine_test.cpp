@@ -55,8 +55,9 @@ TEST_F(EnumStateMachineTest, ResetForcesTheNoneStateAndAlwaysSays) {
     machine.ResetState(Light::Off);
     machine.ResetState(Light::Off);
     using Change = std::pair<Light, Light>;
-    EXPECT_EQ(observer.changes, (std::vector<Change>{
-                                    {Light::Off, Light::Green}, {Light::Green, Light::Off}, {Light::Off, Light::Off}}));
+    EXPECT_EQ(observer.changes,
+              (std::vector<Change>{
+                  {Light::Off, Light::Green}, {Light::Green, Light::Off}, {Light::Off, Light::Off}}));
     EXPECT_EQ(observer.readInside.back(), Light::Off);
     EXPECT_EQ(machine.m_curState(), Light::Off);
 }

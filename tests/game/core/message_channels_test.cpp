@@ -109,7 +109,9 @@ struct Painter {
     std::vector<std::string> seen;
     void OnCircle(Circle* circle) { seen.push_back("circle " + std::to_string(circle->radius)); }
     void OnShape(Shape*) { seen.push_back("shape"); }
-    void OnCircleAt(Circle* circle, int layer) { seen.push_back(std::to_string(circle->radius) + "@" + std::to_string(layer)); }
+    void OnCircleAt(Circle* circle, int layer) {
+        seen.push_back(std::to_string(circle->radius) + "@" + std::to_string(layer));
+    }
 };
 
 TEST(CastingMessage, DispatchesByTheExactConcreteTypeOfTheFirstArgument) {

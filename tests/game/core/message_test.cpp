@@ -27,13 +27,16 @@ struct Listener {
 };
 
 struct DerivedListener : Listener {
-    DerivedListener(std::string name_, std::vector<std::string>* journal_) : Listener{std::move(name_), journal_} {}
+    DerivedListener(std::string name_, std::vector<std::string>* journal_)
+        : Listener{std::move(name_), journal_} {}
     virtual ~DerivedListener() = default;
     virtual void Virtual(int value) { journal->push_back(name + "/virtual:" + std::to_string(value)); }
 };
 
 std::vector<std::string>* freeJournal = nullptr;
-void FreeOn(int value) { freeJournal->push_back("free:" + std::to_string(value)); }
+void FreeOn(int value) {
+    freeJournal->push_back("free:" + std::to_string(value));
+}
 
 TEST(Callback, EqualWhenBindingTheSameReceiverAndOperationHoweverBuilt) {
     std::vector<std::string> journal;
@@ -44,7 +47,8 @@ TEST(Callback, EqualWhenBindingTheSameReceiverAndOperationHoweverBuilt) {
     EXPECT_EQ(braced, MakeCallback(&a, &Listener::On));
     EXPECT_EQ(braced, Callback<int>::Bind<&Listener::On>(&a));
     EXPECT_EQ(braced, Callback<int>(static_cast<Listener*>(&a), &Listener::On));
-    EXPECT_EQ(Callback<int>(&a, &DerivedListener::Virtual), Callback<int>::Bind<&DerivedListener::Virtual>(&a));
+    EXPECT_EQ(Callback<int>(&a, &DerivedListener::Virtual),
+              Callback<int>::Bind<&DerivedListener::Virtual>(&a));
     EXPECT_EQ(Callback<int>(&a, &Listener::Peek), Callback<int>::Bind<&Listener::Peek>(&a));
     EXPECT_EQ(Callback<int>(&FreeOn), MakeCallback(&FreeOn));
 
@@ -52,8 +56,10 @@ TEST(Callback, EqualWhenBindingTheSameReceiverAndOperationHoweverBuilt) {
     EXPECT_NE(braced, Callback<int>(&a, &Listener::Other));
     EXPECT_NE(braced, Callback<int>(&a, &Listener::Peek));
     EXPECT_NE(Callback<int>(&a, &DerivedListener::Virtual), Callback<int>(&b, &DerivedListener::Virtual));
-    EXPECT_NE(std::hash<Callback<int>>{}(braced), std::hash<Callback<int>>{}(Callback<int>(&b, &Listener::On)));
-    EXPECT_EQ(std::hash<Callback<int>>{}(braced), std::hash<Callback<int>>{}(MakeCallback(&a, &Listener::On)));
+    EXPECT_NE(std::hash<Callback<int>>{}(braced),
+              std::hash<Callback<int>>{}(Callback<int>(&b, &Listener::On)));
+    EXPECT_EQ(std::hash<Callback<int>>{}(braced),
+              std::hash<Callback<int>>{}(MakeCallback(&a, &Listener::On)));
 }
 
 TEST(Callback, EveryFormCallsWhatItBinds) {
@@ -63,13 +69,15 @@ TEST(Callback, EveryFormCallsWhatItBinds) {
     const DerivedListener& constA = a;
 
     Callback<int>(&a, &Listener::On)(1);
-    Callback<int>::Bind<&Listener::On>(&a)(2);
+    Callback<int>::Bind<&Listener::On> (&a)(2);
     Callback<int>(&constA, &Listener::Peek)(3);
     Callback<int>(&a, &DerivedListener::Virtual)(4);
     Callback<int>{&FreeOn}(5);
-    Callback<int>(&a, [](DerivedListener* self, int v) { self->journal->push_back("lambda:" + std::to_string(v)); })(6);
+    Callback<int>(
+        &a, [](DerivedListener* self, int v) { self->journal->push_back("lambda:" + std::to_string(v)); })(6);
 
-    EXPECT_EQ(journal, (std::vector<std::string>{"a:1", "a:2", "a/const:3", "a/virtual:4", "free:5", "lambda:6"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"a:1", "a:2", "a/const:3", "a/virtual:4", "free:5", "lambda:6"}));
 }
 
 TEST(Callback, NeverEmpty) {

@@ -92,8 +92,8 @@ TEST_F(SingletonRun, DestroyedInstanceIsNoneForTheRestOfTheRun) {
 
     EXPECT_EQ(Manager::m_Instance(), nullptr);
     EXPECT_EQ(log.Texts(LogLevel::Error),
-              std::vector<std::string>{
-                  "[Singleton] Instance 'game::(anonymous namespace)::Manager' is already destroyed on application quit."});
+              std::vector<std::string>{"[Singleton] Instance 'game::(anonymous namespace)::Manager' is "
+                                       "already destroyed on application quit."});
 }
 
 TEST_F(SingletonRun, DestroyedBeforeTheFirstFrameIsReportedAsInformation) {
@@ -130,8 +130,9 @@ TEST_F(SingletonRun, MissingInstanceReportListsTheConcreteImplementations) {
     engine::TypeRegistry::Register<TallScreen, SplitBase>("singleton-test");
 
     EXPECT_EQ(Screen::m_Instance(), nullptr);
-    EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>{"Please add some Screen component (one of the "
-                                                                    "following):\nWideScreen\nTallScreen"});
+    EXPECT_EQ(log.Texts(LogLevel::Error),
+              std::vector<std::string>{"Please add some Screen component (one of the "
+                                       "following):\nWideScreen\nTallScreen"});
     EXPECT_TRUE(log.Texts(LogLevel::Info).empty());
 
     log.Clear();
@@ -160,11 +161,13 @@ class LoadableRun : public SingletonRun {
 protected:
     void SetUp() override {
         Loading::m_ResourceName = "Tests/LoadingScreen";
-        engine::TemplateLibrary::Register(Loading::m_ResourceName, {"LoadingScreen", [](engine::Scene& scene, engine::Transform* parent) -> engine::SceneObject& {
-                                                                        engine::SceneObject& root = scene.CreateObject("LoadingScreen", parent);
-                                                                        root.AddComponent<Loading>();
-                                                                        return root;
-                                                                    }});
+        engine::TemplateLibrary::Register(
+            Loading::m_ResourceName,
+            {"LoadingScreen", [](engine::Scene& scene, engine::Transform* parent) -> engine::SceneObject& {
+                 engine::SceneObject& root = scene.CreateObject("LoadingScreen", parent);
+                 root.AddComponent<Loading>();
+                 return root;
+             }});
     }
     void TearDown() override { engine::TemplateLibrary::Unregister(Loading::m_ResourceName); }
 };
@@ -183,7 +186,8 @@ TEST_F(LoadableRun, FoundInTheScenesIsUsedAndAnnounced) {
     Loading& placed = Add<Loading>(first, "Placed");
     EXPECT_EQ(Loading::m_Instance(), &placed);
     EXPECT_EQ(Loading::m_Instance(), &placed);
-    EXPECT_EQ(log.Texts(LogLevel::Info), std::vector<std::string>{"[Singleton] Using instance already created: Placed"});
+    EXPECT_EQ(log.Texts(LogLevel::Info),
+              std::vector<std::string>{"[Singleton] Using instance already created: Placed"});
 }
 
 TEST_F(LoadableRun, TwoInTheScenesIsAnErrorAndTheFirstIsUsed) {
@@ -191,8 +195,9 @@ TEST_F(LoadableRun, TwoInTheScenesIsAnErrorAndTheFirstIsUsed) {
     Add<Loading>(second, "Two");
     EXPECT_EQ(Loading::m_Instance(), &one);
     EXPECT_EQ(log.Texts(LogLevel::Error),
-              std::vector<std::string>{"[Singleton] Something went really wrong  - there should never be more than 1 "
-                                       "singleton! Reopening the scene might fix it."});
+              std::vector<std::string>{
+                  "[Singleton] Something went really wrong  - there should never be more than 1 "
+                  "singleton! Reopening the scene might fix it."});
 }
 
 TEST_F(LoadableRun, MissingTemplateAnswersNoneSilentlyAndIsTriedAgain) {
@@ -211,8 +216,9 @@ TEST_F(LoadableRun, AnyDestroyedComponentEndsTheInstanceForTheRun) {
     EXPECT_EQ(Loading::m_Instance(), nullptr);
     EXPECT_NE(made->gameObject().ref(), nullptr);
     EXPECT_EQ(log.Texts(LogLevel::Warning),
-              std::vector<std::string>{"[Singleton] Instance 'game::(anonymous namespace)::Loading' already destroyed on "
-                                       "application quit. Won't create again - returning null."});
+              std::vector<std::string>{
+                  "[Singleton] Instance 'game::(anonymous namespace)::Loading' already destroyed on "
+                  "application quit. Won't create again - returning null."});
 }
 
 TEST_F(SingletonRun, CachedBehaviourKeepsItsOwnPositionNode) {
