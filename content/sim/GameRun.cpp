@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <ostream>
+#include <stdexcept>
 
 #include "content/scenes/RaceScene.h"
 #include "content/sim/PlayerBot.h"
@@ -100,6 +101,16 @@ struct GameRun::LaneListener {
     void OnEndNitro() { Nitro("end"); }
 };
 
+// One race in progress: its scene and the player's hand on the control.
+struct GameRun::ActiveRace {
+    RaceScene scene;
+    PlayerControl control;
+    std::optional<ScriptPlayer> script;
+    PlayerBot bot;
+    game::RaceCarInfo* player = nullptr;
+    RaceResult result;
+};
+
 GameRun::GameRun(GameRunOptions options)
     : options_(std::move(options)),
       storePath_(options_.storePath.empty() ? FreshStorePath() : options_.storePath),
@@ -119,6 +130,12 @@ GameRun::GameRun(GameRunOptions options)
 }
 
 GameRun::~GameRun() {
+    // A race still running goes before the services its components hold on to.
+    if (race_) {
+        engine_.SetInputHook({});
+        engine_.UnloadScene(*race_->scene.scene);
+        race_.reset();
+    }
     project_.reset();
     if (storeObserver_ != 0) {
         engine::DevicePreferences().RemoveWriteObserver(storeObserver_);
@@ -245,45 +262,59 @@ void GameRun::BuyCheapestUpgrade(RaceResult& result) {
 }
 
 RaceResult GameRun::RunRace() {
-    RaceResult result;
-    result.index = ++raceIndex_;
-    current_ = &result;
+    BeginRace();
+    while (StepRace()) {
+    }
+    return EndRace();
+}
+
+void GameRun::BeginRace() {
+    if (race_) {
+        throw std::logic_error("GameRun::BeginRace: a race is already running");
+    }
+    const int index = ++raceIndex_;
     if (options_.recordEvents) {
-        events_.Begin(Now(), "race").Field("index", result.index).End();
+        events_.Begin(Now(), "race").Field("index", index).End();
     }
     if (options_.verbose != nullptr) {
-        fmt::print(*options_.verbose, "Race {}\n", result.index);
+        fmt::print(*options_.verbose, "Race {}\n", index);
     }
-    RaceScene race = BuildRaceScene(engine_, *project_);
-    manager_ = race.manager;
+    RaceScene scene = BuildRaceScene(engine_, *project_);
+    game::DragRaceManager& manager = *scene.manager;
+    race_ = std::make_unique<ActiveRace>(
+        ActiveRace{std::move(scene), PlayerControl(manager), std::nullopt,
+                   PlayerBot(options_.botSkill, options_.botGrade,
+                             options_.seed * 7919u + static_cast<std::uint64_t>(index)),
+                   nullptr, RaceResult{}});
+    ActiveRace& race = *race_;
+    race.result.index = index;
+    current_ = &race.result;
+    manager_ = &manager;
     sceneStart_ = Now();
-    race.manager->m_raceState.m_onStateChange.Subscribe({this, &GameRun::OnRaceState});
-    race.manager->m_countdownState.m_onStateChange.Subscribe({this, &GameRun::OnCountdownState});
-    race.manager->m_onHudText.Subscribe({this, &GameRun::OnHudText});
-    race.manager->m_onCarFinished.Subscribe({this, &GameRun::OnCarFinished});
-
-    PlayerControl control(*race.manager);
-    std::optional<ScriptPlayer> script;
+    manager.m_raceState.m_onStateChange.Subscribe({this, &GameRun::OnRaceState});
+    manager.m_countdownState.m_onStateChange.Subscribe({this, &GameRun::OnCountdownState});
+    manager.m_onHudText.Subscribe({this, &GameRun::OnHudText});
+    manager.m_onCarFinished.Subscribe({this, &GameRun::OnCarFinished});
     if (options_.input) {
-        script.emplace(*options_.input);
+        race.script.emplace(*options_.input);
     }
-    PlayerBot bot(options_.botSkill, options_.botGrade,
-                  options_.seed * 7919u + static_cast<std::uint64_t>(result.index));
-    engine_.SetInputHook([&] {
+    engine_.SetInputHook([this] {
+        ActiveRace& active = *race_;
         const double sceneTime = Now() - sceneStart_;
-        if (script) {
-            script->Apply(sceneTime, control);
+        if (active.script) {
+            active.script->Apply(sceneTime, active.control);
         } else {
-            bot.Act(sceneTime, *race.manager, control);
+            active.bot.Act(sceneTime, *manager_, active.control);
         }
     });
 
     engine_.Step(kFrame);  // the scene's first frame: the garage and the main menu are up
     if (options_.autoUpgrade) {
-        BuyCheapestUpgrade(result);
+        BuyCheapestUpgrade(race.result);
     }
-    PressStart(race);
-    for (game::RaceCarInfo* car : race.manager->m_raceCars()) {
+    PressStart(race.scene);
+    for (game::RaceCarInfo* car : manager.m_raceCars()) {
+        race.player = car->m_isPlayer ? car : race.player;
         game::CarEngine* carEngine = car->m_carEngine.get();
         if (carEngine == nullptr) {
             continue;
@@ -295,27 +326,36 @@ RaceResult GameRun::RunRace() {
         carEngine->m_onContinueNitro.Subscribe({&lane, &LaneListener::OnContinueNitro});
         carEngine->m_onEndNitro.Subscribe({&lane, &LaneListener::OnEndNitro});
     }
+}
 
-    game::RaceCarInfo* player = nullptr;
-    for (game::RaceCarInfo* car : race.manager->m_raceCars()) {
-        player = car->m_isPlayer ? car : player;
+bool GameRun::StepRace() {
+    if (!race_ || manager_->m_raceState.m_curState() == RaceState::GameOver ||
+        Now() - sceneStart_ >= kMaxRaceSeconds) {
+        return false;
     }
-    while (race.manager->m_raceState.m_curState() != RaceState::GameOver &&
-           Now() - sceneStart_ < kMaxRaceSeconds) {
-        engine_.Step(kFrame);
-        if (player != nullptr && !player->m_isFinished && player->m_carEngine) {
-            result.topSpeed = std::max(result.topSpeed, player->m_carEngine->m_speed() * kShownSpeed);
-        }
+    engine_.Step(kFrame);
+    const game::RaceCarInfo* player = race_->player;
+    if (player != nullptr && !player->m_isFinished && player->m_carEngine) {
+        race_->result.topSpeed =
+            std::max(race_->result.topSpeed, player->m_carEngine->m_speed() * kShownSpeed);
+    }
+    return true;
+}
+
+RaceResult GameRun::EndRace() {
+    if (!race_) {
+        throw std::logic_error("GameRun::EndRace: no race is running");
     }
     engine_.SetInputHook({});
-
+    ActiveRace& race = *race_;
+    RaceResult& result = race.result;
     auto& carInfo = project_->Resolve<game::CarInfo>();
     auto& gold = project_->Resolve<game::Player>();
-    result.finished = race.manager->m_raceState.m_curState() == RaceState::GameOver;
+    result.finished = manager_->m_raceState.m_curState() == RaceState::GameOver;
     if (result.finished) {
-        result.place = race.manager->m_playerPlace();
-        result.time = player->m_raceTime;
-        result.reward = race.manager->m_reward();
+        result.place = manager_->m_playerPlace();
+        result.time = race.player->m_raceTime;
+        result.reward = manager_->m_reward();
         // The result screen's continue: the reward is paid, then the scene is reloaded.
         gold.m_goldCount(gold.m_goldCount() + result.reward);
     } else if (options_.verbose != nullptr) {
@@ -326,12 +366,13 @@ RaceResult GameRun::RunRace() {
     result.nitroLevel = carInfo.m_nitroUpgrade();
     result.engineLevel = carInfo.m_engineUpgrade();
 
-    engine_.UnloadScene(*race.scene);
-    race.container.reset();
+    engine_.UnloadScene(*race.scene.scene);
+    RaceResult finished = std::move(result);
+    race_.reset();
     lanes_.clear();
     manager_ = nullptr;
     current_ = nullptr;
-    return result;
+    return finished;
 }
 
 }  // namespace content::sim

@@ -72,6 +72,13 @@ public:
     GameRun& operator=(const GameRun&) = delete;
 
     RaceResult RunRace();
+    // The same in steps: load the scene and press start; one frame (false once the race is over or
+    // given up); pay the reward and unload the scene.
+    void BeginRace();
+    bool StepRace();
+    RaceResult EndRace();
+    // The race manager of the running race, null between races.
+    game::DragRaceManager* manager() const { return manager_; }
 
     const EventLog& events() const { return events_; }
     const std::filesystem::path& storePath() const { return storePath_; }
@@ -80,6 +87,7 @@ public:
 
 private:
     struct LaneListener;
+    struct ActiveRace;
 
     void BuyCheapestUpgrade(RaceResult& result);
     double Now() const { return engine_.time().timeAsDouble(); }
@@ -103,6 +111,7 @@ private:
     game::DragRaceManager* manager_ = nullptr;
     RaceResult* current_ = nullptr;
     std::vector<std::unique_ptr<LaneListener>> lanes_;
+    std::unique_ptr<ActiveRace> race_;
 };
 
 }  // namespace content::sim

@@ -82,7 +82,11 @@ void PlayerBot::Act(double sceneTime, const game::DragRaceManager& manager, Play
     using RaceState = game::DragRaceManager::RaceState;
     const RaceState state = manager.m_raceState.m_curState();
     const engine::SceneObject* playerCar = manager.m_playerCar();
-    const game::CarEngine* car = playerCar != nullptr ? playerCar->GetComponent<game::CarEngine>() : nullptr;
+    if (playerCar != carObject_) {
+        carObject_ = playerCar;
+        car_ = playerCar != nullptr ? playerCar->GetComponent<game::CarEngine>() : nullptr;
+    }
+    const game::CarEngine* car = car_;
     if (car == nullptr || car->m_carEngineData() == nullptr || sceneTime < kReactionSeconds ||
         (state != RaceState::Starting && state != RaceState::Racing)) {
         if (control.pressed()) {

@@ -6,6 +6,10 @@
 #include "engine/random/Random.h"
 #include "game/race/TransmissionUpRarity.h"
 
+namespace engine {
+class SceneObject;
+}
+
 namespace game {
 class CarEngine;
 class DragRaceManager;
@@ -36,6 +40,8 @@ private:
     float DrawRevAim(const game::CarEngine& car);
     bool ShouldShift(const game::CarEngine& car, float gauge) const;
 
+    const engine::SceneObject* carObject_ = nullptr;  // the player's car and its engine, looked up once
+    const game::CarEngine* car_ = nullptr;
     float skill_;
     std::optional<game::TransmissionUpRarity> grade_;
     engine::RandomGenerator random_;

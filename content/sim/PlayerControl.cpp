@@ -6,16 +6,18 @@
 
 namespace content::sim {
 
-namespace {
-game::CarPlayer* FindCarPlayer(const game::DragRaceManager& manager) {
-    const engine::SceneObject* car = manager.m_playerCar();
-    return car != nullptr ? car->GetComponent<game::CarPlayer>() : nullptr;
+game::CarPlayer* PlayerControl::Player() {
+    const engine::SceneObject* car = manager_.m_playerCar();
+    if (car != carObject_) {
+        carObject_ = car;
+        player_ = car != nullptr ? car->GetComponent<game::CarPlayer>() : nullptr;
+    }
+    return player_;
 }
-}  // namespace
 
 void PlayerControl::Press() {
     pressed_ = true;
-    if (game::CarPlayer* player = FindCarPlayer(manager_)) {
+    if (game::CarPlayer* player = Player()) {
         player->PushGas();
         player->Transmission();
     }
@@ -23,7 +25,7 @@ void PlayerControl::Press() {
 
 void PlayerControl::Release() {
     pressed_ = false;
-    if (game::CarPlayer* player = FindCarPlayer(manager_)) {
+    if (game::CarPlayer* player = Player()) {
         player->PopGas();
     }
 }

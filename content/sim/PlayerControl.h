@@ -1,8 +1,13 @@
 #pragma once
 
-namespace game {
-class DragRaceManager;
+namespace engine {
+class SceneObject;
 }
+
+namespace game {
+class CarPlayer;
+class DragRaceManager;
+}  // namespace game
 
 namespace content::sim {
 
@@ -17,7 +22,11 @@ public:
     bool pressed() const { return pressed_; }
 
 private:
+    game::CarPlayer* Player();
+
     game::DragRaceManager& manager_;
+    const engine::SceneObject* carObject_ = nullptr;  // the player's car and its driver, looked up once
+    game::CarPlayer* player_ = nullptr;
     bool pressed_ = false;
 };
 

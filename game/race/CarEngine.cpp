@@ -248,7 +248,7 @@ void CarEngine::Move(float dt) {
         DragRaceManager* manager = _dragRaceManager.get();
         const Track* track = manager ? manager->m_track() : nullptr;
         if (track != nullptr) {
-            const float z = _transform->position().z;
+            const float z = m_worldZ();
             if (z <= track->FinishZ()) {
                 manager->OnFinishTrigger(*this);
                 m_engineEnabled_ = false;
@@ -261,6 +261,17 @@ void CarEngine::Move(float dt) {
     engine::Vector3 local = _transform->localPosition();
     local.z -= _speed * dt;
     _transform->localPosition(local);
+}
+
+float CarEngine::m_worldZ() const {
+    const float local = _transform->localPosition().z;
+    const int frame = time().frameCount();
+    if (frame != _worldZFrame || local != _worldZLocal) {
+        _worldZ = _transform->position().z;
+        _worldZLocal = local;
+        _worldZFrame = frame;
+    }
+    return _worldZ;
 }
 
 void CarEngine::FixedUpdate() {

@@ -72,6 +72,9 @@ public:
     bool m_isUsingNitro() const { return m_isUsingNitro_; }
     // Null until SetEngine.
     const CarEngineByLevel* m_carEngineData() const { return m_carEngineData_.get(); }
+    // The car's world z. The race manager and the engine both ask every frame, so the value is kept
+    // until the frame ends or the car moves.
+    float m_worldZ() const;
 
 protected:
     void Awake() override;
@@ -103,6 +106,9 @@ private:
     bool m_isUsingNitro_ = false;
     float _engineDelay = 0.0f;
     float _oldTransmissionValue = 0.0f;
+    mutable float _worldZ = 0.0f;
+    mutable float _worldZLocal = 0.0f;  // the local z and frame the kept world z belongs to
+    mutable int _worldZFrame = -1;
 };
 
 }  // namespace game

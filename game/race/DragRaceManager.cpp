@@ -321,7 +321,8 @@ void DragRaceManager::Update() {
         if (&car->gameObject() == playerCar) {
             continue;
         }
-        const float z = WorldZ(car->gameObject());
+        const CarEngine* carEngine = car->m_carEngine.get();
+        const float z = carEngine != nullptr ? carEngine->m_worldZ() : WorldZ(car->gameObject());
         if (z < leaderZ) {
             leaderZ = z;
             leader = car;
@@ -339,13 +340,9 @@ void DragRaceManager::Update() {
     if (!_playerRaceInfo->m_isFinished) {
         if (HUDView* hud = m_hudView.get()) {
             hud->m_raceTime(GetRaceTime());
-            const Track* track = m_track_.get();
-            const engine::SceneObject* spawn =
-                track != nullptr ? track->m_spawnPoints[static_cast<std::size_t>(_playerRaceInfo->m_id)].get()
-                                 : nullptr;
-            if (spawn != nullptr) {
-                hud->m_playerRaceValue(engine::InverseLerp(WorldZ(*spawn), track->FinishZ(),
-                                                           WorldZ(_playerRaceInfo->gameObject())));
+            if (const Track* track = m_track_.get()) {
+                hud->m_playerRaceValue(
+                    engine::InverseLerp(track->SpawnZ(_playerRaceInfo->m_id), track->FinishZ(), PlayerZ()));
             }
         }
         return;
@@ -354,6 +351,11 @@ void DragRaceManager::Update() {
     if (_gameOverDelay <= 0.0f) {
         GameOver();
     }
+}
+
+float DragRaceManager::PlayerZ() const {
+    const CarEngine* carEngine = _playerRaceInfo->m_carEngine.get();
+    return carEngine != nullptr ? carEngine->m_worldZ() : WorldZ(_playerRaceInfo->gameObject());
 }
 
 RaceCarInfo* DragRaceManager::GetCarInfoByEngine(const CarEngine& car) const {

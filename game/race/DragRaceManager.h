@@ -126,6 +126,7 @@ private:
     engine::Routine RaceStartRoutine();
     engine::Routine RaceStartCounter();
     RaceCarInfo* GetCarInfoByEngine(const CarEngine& car) const;
+    float PlayerZ() const;
     void KeepScreenShot();
     void GameOver();
     void SaveRecord();

@@ -1,8 +1,10 @@
 #include "game/race/Track.h"
 
 #include <limits>
+#include <stdexcept>
 
 #include "engine/scene/SceneObject.h"
+#include "engine/time/Time.h"
 
 namespace game {
 
@@ -13,12 +15,20 @@ float WorldZ(const engine::Ref<engine::SceneObject>& point) {
 }
 }  // namespace
 
-float Track::FinishZ() const {
-    return WorldZ(m_finishPoint);
+const Track::Points& Track::Current() const {
+    const int frame = time().frameCount();
+    if (frame != pointsFrame_) {
+        points_ = {WorldZ(m_finishPoint), WorldZ(m_slowmotionPoint)};
+        pointsFrame_ = frame;
+    }
+    return points_;
 }
 
-float Track::SlowmotionZ() const {
-    return WorldZ(m_slowmotionPoint);
+float Track::SpawnZ(int lane) const {
+    if (lane < 0 || lane >= static_cast<int>(m_spawnPoints.size())) {
+        throw std::out_of_range("Track::SpawnZ: no such lane");
+    }
+    return WorldZ(m_spawnPoints[static_cast<std::size_t>(lane)]);
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -16,9 +17,22 @@ public:
     engine::Ref<engine::SceneObject> m_finishPoint;
     engine::Ref<engine::SceneObject> m_slowmotionPoint;
 
-    // World z of the two points; an unset point lies infinitely far down the strip.
-    float FinishZ() const;
-    float SlowmotionZ() const;
+    // World z of the points; an unset point lies infinitely far down the strip. Every car asks
+    // every frame, so the values are worked out once per frame.
+    float FinishZ() const { return Current().finish; }
+    float SlowmotionZ() const { return Current().slowmotion; }
+    // Throws std::out_of_range for a lane the track does not have.
+    float SpawnZ(int lane) const;
+
+private:
+    struct Points {
+        float finish = 0.0f;
+        float slowmotion = 0.0f;
+    };
+    const Points& Current() const;
+
+    mutable Points points_;
+    mutable int pointsFrame_ = -1;
 };
 
 }  // namespace game

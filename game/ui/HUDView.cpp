@@ -37,10 +37,11 @@ engine::Routine HUDView::TextAnimationRoutine(float totalTime) {
 }
 
 void HUDView::m_raceTime(float value) {
-    // Written every frame: format into a buffer and reuse the string's storage.
-    char buffer[32];
-    const auto result = fmt::format_to_n(buffer, sizeof(buffer), "{:.2f}", value);
-    _timeText.assign(buffer, result.out);
+    _raceTime = value;
+}
+
+std::string HUDView::m_timeText() const {
+    return fmt::format("{:.2f}", _raceTime);
 }
 
 void HUDView::m_playerRaceValue(float value) {

@@ -31,7 +31,8 @@ public:
 
     const std::string& m_centerText() const { return _centerText; }
     engine::Color m_centerTextColor() const { return _centerTextColor; }
-    const std::string& m_timeText() const { return _timeText; }
+    // The race time as shown, formatted when read.
+    std::string m_timeText() const;
     float m_progress() const { return _progress; }
 
 private:
@@ -40,7 +41,7 @@ private:
     engine::RoutineHandle _textRoutine;
     std::string _centerText;
     engine::Color _centerTextColor = engine::Color::white();
-    std::string _timeText = "0.00";
+    float _raceTime = 0.0f;
     float _progress = 0.0f;
 };
 
