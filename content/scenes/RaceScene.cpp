@@ -6,6 +6,7 @@
 #include "engine/resources/SettingsAsset.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/LayerMask.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/services/RemoteConfig.h"
 #include "game/progress/AllCars.h"
 #include "game/progress/CarInfo.h"
@@ -72,12 +73,8 @@ game::Track& BuildTrack(engine::Scene& scene) {
 
 }  // namespace
 
-RaceScene BuildRaceScene(engine::Engine& engine, engine::di::Container& project) {
+void BuildRaceScene(engine::Scene& scene) {
     const auto settings = engine::SettingsAsset::Load("Race/RaceScene");
-    RaceScene race;
-    race.scene = &engine.CreateScene("RaceScene", "Assets/RaceScene.orvane");
-    race.container = project.CreateSceneContainer();
-    engine::Scene& scene = *race.scene;
 
     const std::string carsLayerName = settings.Get<std::string>("m_carsLayerName");
     const int carsLayer = settings.Get<int>("m_carsLayer");
@@ -88,7 +85,6 @@ RaceScene BuildRaceScene(engine::Engine& engine, engine::di::Container& project)
         engine::LayerMask::SetLayerName(carsLayer, carsLayerName);
     }
 
-    engine::Engine::AwakeBatch batch(engine);
     game::Track& track = BuildTrack(scene);
     engine::SceneObject& cars = scene.CreateObject("CarsContainer");
     cars.SetActive(false);
@@ -96,21 +92,21 @@ RaceScene BuildRaceScene(engine::Engine& engine, engine::di::Container& project)
     engine::SceneObject& targetOther = scene.CreateObject("CameraTargetOther");
 
     engine::SceneObject& hudObject = scene.CreateObject("HUD");
-    race.hud = &hudObject.AddComponent<game::HUDView>();
+    game::HUDView& hud = hudObject.AddComponent<game::HUDView>();
     engine::SceneObject& centerText = scene.CreateObject("DragRaceSphetophor", &hudObject.transform());
     centerText.SetActive(false);
-    race.hud->_dragRaceSphetophor = centerText.ref();
+    hud._dragRaceSphetophor = centerText.ref();
     hudObject.SetActive(false);
 
     engine::SceneObject& gameOverObject = scene.CreateObject("GameOver");
-    race.gameOver = &gameOverObject.AddComponent<game::GameOverView>();
+    game::GameOverView& gameOver = gameOverObject.AddComponent<game::GameOverView>();
     gameOverObject.SetActive(false);
 
     engine::SceneObject& managerObject = scene.CreateObject("DragRaceManager");
     game::DragRaceManager& manager = managerObject.AddComponent<game::DragRaceManager>();
-    manager.m_hudView = race.hud;
+    manager.m_hudView = hud;
     manager.m_track_ = &track;
-    manager.m_gameOverView = race.gameOver;
+    manager.m_gameOverView = gameOver;
     manager.m_gameOverDelay = settings.Get<float>("m_gameOverDelay", manager.m_gameOverDelay);
     manager.m_carsContainer_ = cars.ref();
     manager.m_cameraTargetMain = targetMain.ref();
@@ -130,12 +126,19 @@ RaceScene BuildRaceScene(engine::Engine& engine, engine::di::Container& project)
     }
     manager.m_mainCameraPixelWidth = settings.Get<int>("m_mainCameraPixelWidth");
     manager.m_mainCameraPixelHeight = settings.Get<int>("m_mainCameraPixelHeight");
-    race.manager = &manager;
 
-    game::DragRaceManagerInstaller& installer = managerObject.AddComponent<game::DragRaceManagerInstaller>();
-    installer.m_dragRaceManager = &manager;
-    race.container->Install(installer);
-    race.container->InjectScene(scene);
+    // The scene manager installs it into the scene's container.
+    managerObject.AddComponent<game::DragRaceManagerInstaller>().m_dragRaceManager = &manager;
+}
+
+RaceScene FindRaceScene(const engine::SceneHandle& handle) {
+    RaceScene race;
+    race.scene = handle.scene();
+    if (race.scene != nullptr) {
+        race.manager = race.scene->FindObjectOfType<game::DragRaceManager>(true);
+        race.hud = race.scene->FindObjectOfType<game::HUDView>(true);
+        race.gameOver = race.scene->FindObjectOfType<game::GameOverView>(true);
+    }
     return race;
 }
 

@@ -5,8 +5,8 @@
 #include "engine/di/Container.h"
 
 namespace engine {
-class Engine;
 class Scene;
+class SceneHandle;
 }  // namespace engine
 
 namespace game {
@@ -37,20 +37,24 @@ private:
     std::unique_ptr<game::DragRaceInstaller> dragRace_;
 };
 
-// One loaded race scene: the track, the cars container, the camera targets, the HUD (hidden until
-// the race starts), the result screen (hidden until game over) and the race manager, injected
-// from its own scene container.
+inline constexpr const char* kRaceScenePath = "Assets/RaceScene.orvane";
+
+// Builds the race scene, registered with the scene manager under kRaceScenePath, from the assets
+// "Race/RaceScene" and "Race/Track": the track, the cars container, the camera targets, the HUD
+// (hidden until the race starts), the result screen (hidden until game over) and the race manager
+// with its installer.
+void BuildRaceScene(engine::Scene& scene);
+
+// The parts of one loaded race scene that drivers of the game reach for; null members when the
+// handle's scene is not loaded.
 struct RaceScene {
     engine::Scene* scene = nullptr;
-    std::unique_ptr<engine::di::Container> container;
     game::DragRaceManager* manager = nullptr;
     game::HUDView* hud = nullptr;
     game::GameOverView* gameOver = nullptr;
 };
 
-// Builds the race scene from the assets "Race/RaceScene" and "Race/Track" in a container made
-// under `project`.
-RaceScene BuildRaceScene(engine::Engine& engine, engine::di::Container& project);
+RaceScene FindRaceScene(const engine::SceneHandle& handle);
 
 // The main menu's start button: shows the HUD and starts the race.
 void PressStart(const RaceScene& race);

@@ -123,20 +123,16 @@ GameRun::GameRun(GameRunOptions options)
         storeObserver_ = engine::DevicePreferences().AddWriteObserver(
             [this](const engine::PreferenceStore::Write& write) { OnStoreWrite(write); });
     }
-    services_ = std::make_unique<RaceServices>();
-    project_ = std::make_unique<engine::di::Container>();
-    services_->Install(*project_);
-    project_->Start();
+    host_ = std::make_unique<GameHost>();
 }
 
 GameRun::~GameRun() {
-    // A race still running goes before the services its components hold on to.
+    // The host ends a running race's scene before the services its components hold on to.
     if (race_) {
-        engine_.SetInputHook({});
-        engine_.UnloadScene(*race_->scene.scene);
+        host_->engine().SetInputHook({});
         race_.reset();
     }
-    project_.reset();
+    host_.reset();
     if (storeObserver_ != 0) {
         engine::DevicePreferences().RemoveWriteObserver(storeObserver_);
     }
@@ -224,9 +220,9 @@ void GameRun::OnCarFinished(game::RaceCarInfo* car) {
 }
 
 void GameRun::BuyCheapestUpgrade(RaceResult& result) {
-    auto& remote = project_->Resolve<engine::RemoteConfig>();
-    auto& carInfo = project_->Resolve<game::CarInfo>();
-    auto& player = project_->Resolve<game::Player>();
+    auto& remote = project().Resolve<engine::RemoteConfig>();
+    auto& carInfo = project().Resolve<game::CarInfo>();
+    auto& player = project().Resolve<game::Player>();
     struct Offer {
         const char* name;
         int cost;
@@ -261,6 +257,20 @@ void GameRun::BuyCheapestUpgrade(RaceResult& result) {
     }
 }
 
+void GameRun::DetachRace() {
+    manager_->m_raceState.m_onStateChange.Unscribe({this, &GameRun::OnRaceState});
+    manager_->m_countdownState.m_onStateChange.Unscribe({this, &GameRun::OnCountdownState});
+    manager_->m_onHudText.Unscribe({this, &GameRun::OnHudText});
+    manager_->m_onCarFinished.Unscribe({this, &GameRun::OnCarFinished});
+    for (const auto& lane : lanes_) {
+        lane->engine->m_onTransmissionUp.Unscribe({lane.get(), &LaneListener::OnShift});
+        lane->engine->m_onStartNitro.Unscribe({lane.get(), &LaneListener::OnStartNitro});
+        lane->engine->m_onContinueNitro.Unscribe({lane.get(), &LaneListener::OnContinueNitro});
+        lane->engine->m_onEndNitro.Unscribe({lane.get(), &LaneListener::OnEndNitro});
+    }
+    lanes_.clear();
+}
+
 RaceResult GameRun::RunRace() {
     BeginRace();
     while (StepRace()) {
@@ -279,7 +289,8 @@ void GameRun::BeginRace() {
     if (options_.verbose != nullptr) {
         fmt::print(*options_.verbose, "Race {}\n", index);
     }
-    RaceScene scene = BuildRaceScene(engine_, *project_);
+    // Opened by the boot scene for the first race, reloaded by the previous race's continue after.
+    RaceScene scene = host_->WaitForRaceScene();
     game::DragRaceManager& manager = *scene.manager;
     race_ = std::make_unique<ActiveRace>(
         ActiveRace{std::move(scene), PlayerControl(manager), std::nullopt,
@@ -298,7 +309,7 @@ void GameRun::BeginRace() {
     if (options_.input) {
         race.script.emplace(*options_.input);
     }
-    engine_.SetInputHook([this] {
+    engine().SetInputHook([this] {
         ActiveRace& active = *race_;
         const double sceneTime = Now() - sceneStart_;
         if (active.script) {
@@ -308,7 +319,7 @@ void GameRun::BeginRace() {
         }
     });
 
-    engine_.Step(kFrame);  // the scene's first frame: the garage and the main menu are up
+    engine().Step(kFrame);  // the scene's first frame: the garage and the main menu are up
     if (options_.autoUpgrade) {
         BuyCheapestUpgrade(race.result);
     }
@@ -333,7 +344,7 @@ bool GameRun::StepRace() {
         Now() - sceneStart_ >= kMaxRaceSeconds) {
         return false;
     }
-    engine_.Step(kFrame);
+    engine().Step(kFrame);
     const game::RaceCarInfo* player = race_->player;
     if (player != nullptr && !player->m_isFinished && player->m_carEngine) {
         race_->result.topSpeed =
@@ -346,11 +357,11 @@ RaceResult GameRun::EndRace() {
     if (!race_) {
         throw std::logic_error("GameRun::EndRace: no race is running");
     }
-    engine_.SetInputHook({});
+    engine().SetInputHook({});
     ActiveRace& race = *race_;
     RaceResult& result = race.result;
-    auto& carInfo = project_->Resolve<game::CarInfo>();
-    auto& gold = project_->Resolve<game::Player>();
+    auto& carInfo = project().Resolve<game::CarInfo>();
+    auto& gold = project().Resolve<game::Player>();
     result.finished = manager_->m_raceState.m_curState() == RaceState::GameOver;
     if (result.finished) {
         result.place = manager_->m_playerPlace();
@@ -366,10 +377,11 @@ RaceResult GameRun::EndRace() {
     result.nitroLevel = carInfo.m_nitroUpgrade();
     result.engineLevel = carInfo.m_engineUpgrade();
 
-    engine_.UnloadScene(*race.scene.scene);
+    // The old scene lives until the reload replaces it; nothing of it may call back meanwhile.
+    DetachRace();
+    host_->RestartRace(race.scene);
     RaceResult finished = std::move(result);
     race_.reset();
-    lanes_.clear();
     manager_ = nullptr;
     current_ = nullptr;
     return finished;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/flow/GameHost.h"
 #include "content/sim/EventLog.h"
 #include "content/sim/InputScript.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -18,11 +19,6 @@
 namespace engine::di {
 class Container;
 }
-
-namespace content {
-class RaceServices;
-struct RaceScene;
-}  // namespace content
 
 namespace content::sim {
 
@@ -56,10 +52,10 @@ struct RaceResult {
     std::string upgrade;                                  // what was bought before the race
 };
 
-// Whole games without a window, through the same race scene, services and store as the game:
-// each race loads the scene, presses start, plays the player's control, runs to game over, pays
-// the reward as the result screen's continue does, and unloads the scene. Steps at 60 frames per
-// second; the same options give the same races.
+// Whole games without a window, started as the game starts (boot scene, services, scene queue) and
+// on the same store: each race waits for the race scene, presses start, plays the player's control,
+// runs to game over, then pays the reward and reloads the scene through the scene queue as the
+// result screen's continue does. Steps at 60 frames per second; the same options give the same races.
 class GameRun {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
@@ -82,15 +78,17 @@ public:
 
     const EventLog& events() const { return events_; }
     const std::filesystem::path& storePath() const { return storePath_; }
-    engine::Engine& engine() { return engine_; }
-    engine::di::Container& project() { return *project_; }
+    engine::Engine& engine() { return host_->engine(); }
+    engine::di::Container& project() { return host_->project(); }
 
 private:
     struct LaneListener;
     struct ActiveRace;
 
     void BuyCheapestUpgrade(RaceResult& result);
-    double Now() const { return engine_.time().timeAsDouble(); }
+    // Takes this run's callbacks off the race's manager and engines.
+    void DetachRace();
+    double Now() const { return host_->engine().time().timeAsDouble(); }
     void OnStoreWrite(const engine::PreferenceStore::Write& write);
     void OnRaceState(game::DragRaceManager::RaceState from, game::DragRaceManager::RaceState to);
     void OnCountdownState(game::DragRaceManager::CountdownState from,
@@ -102,9 +100,8 @@ private:
     std::filesystem::path storePath_;
     bool ownsStore_ = false;
     engine::PreferenceStore::ObserverToken storeObserver_ = 0;
-    engine::Engine engine_;
-    std::unique_ptr<RaceServices> services_;
-    std::unique_ptr<engine::di::Container> project_;
+    // The game as every front end starts it: boot scene, services, scene queue.
+    std::unique_ptr<GameHost> host_;
     EventLog events_;
     int raceIndex_ = 0;
     double sceneStart_ = 0.0;

@@ -1,0 +1,74 @@
+#include "content/flow/GameHost.h"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "content/flow/LoadingScreen.h"
+#include "content/scenes/BootScene.h"
+#include "engine/resources/TemplateLibrary.h"
+#include "engine/time/MainLoop.h"
+#include "game/flow/BootLoader.h"
+#include "game/flow/SceneQueue.h"
+#include "game/ui/GameOverView.h"
+
+namespace content {
+
+namespace {
+constexpr const char* kLoadingScreenResource = "LoadingScreen";
+}
+
+GameHost::TemplateRegistration::TemplateRegistration(std::string resourcePath, engine::Template original)
+    : resourcePath_(std::move(resourcePath)) {
+    engine::TemplateLibrary::Register(resourcePath_, std::move(original));
+}
+
+GameHost::TemplateRegistration::~TemplateRegistration() { engine::TemplateLibrary::Unregister(resourcePath_); }
+
+GameHost::GameHost()
+    : raceServices_(std::make_unique<RaceServices>()),
+      project_(std::make_unique<engine::di::Container>()),
+      sceneManager_(std::make_unique<engine::SceneManager>(engine_, *project_)),
+      loadingScreen_(kLoadingScreenResource, MakeLoadingScreenTemplate()) {
+    engine::di::Container& project = *project_;
+    project.Bind<engine::Engine>().FromInstance(engine_);
+    project.Bind<engine::SceneManager>().FromInstance(*sceneManager_);
+    game::BootLoaderInstaller boot;
+    project.Install(boot);
+    game::SceneQueueInstaller sceneQueue;
+    project.Install(sceneQueue);
+    raceServices_->Install(project);
+
+    sceneManager_->RegisterScene(kBootScenePath, &BuildBootScene);
+    sceneManager_->RegisterScene(kRaceScenePath, &BuildRaceScene);
+
+    project.Start();
+    // The first scene is the engine's to load; every later one goes through the scene queue.
+    sceneManager_->LoadScene(kBootScenePath, engine::LoadSceneMode::Single);
+}
+
+GameHost::~GameHost() = default;
+
+game::SceneQueue& GameHost::sceneQueue() { return project_->Resolve<game::SceneQueue>(); }
+
+void GameHost::Frames(int count) { engine::RunHeadless(engine_, count, kFrame); }
+
+RaceScene GameHost::WaitForRaceScene(int maxFrames) {
+    game::SceneQueue& queue = sceneQueue();
+    const auto ready = [&] {
+        const engine::SceneHandle race = sceneManager_->GetSceneByPath(kRaceScenePath);
+        return race.isLoaded() && queue.m_queueIsEmpty() && !queue.m_isLoadingScreenAcive();
+    };
+    engine::RunHeadless(engine_, maxFrames, kFrame, [&] { return !ready(); });
+    if (!ready()) {
+        throw std::runtime_error("the race scene did not open within " + std::to_string(maxFrames) + " frames");
+    }
+    return FindRaceScene(sceneManager_->GetSceneByPath(kRaceScenePath));
+}
+
+void GameHost::RestartRace(const RaceScene& race) {
+    sceneQueue().LoadScene(race.gameOver->gameObject().scene().path(), engine::LoadSceneMode::Single, {}, {}, {},
+                           false);
+}
+
+}  // namespace content
