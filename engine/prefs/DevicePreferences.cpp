@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace engine {
 
@@ -22,8 +23,10 @@ DeviceStoreState& State() {
 PreferenceStore& DevicePreferences() {
     auto& state = State();
     if (!state.store) {
-        state.store = std::make_unique<PreferenceStore>(state.path ? *state.path
-                                                                   : PreferenceStore::DefaultPath("dragrace"));
+        if (!state.path) {
+            throw std::logic_error("The device store was used before the app chose its path");
+        }
+        state.store = std::make_unique<PreferenceStore>(*state.path);
     }
     return *state.store;
 }

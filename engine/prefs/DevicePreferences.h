@@ -6,8 +6,9 @@
 
 namespace engine {
 
-// The device's key-value store, process-wide like the device itself. An app chooses where it lives
-// before the first use; otherwise it opens at PreferenceStore::DefaultPath("dragrace").
+// The device's key-value store, process-wide like the device itself. The app chooses where it lives
+// (usually PreferenceStore::DefaultPath(<its name>)) before the first use; using it before that is
+// a std::logic_error.
 PreferenceStore& DevicePreferences();
 
 // Closes the open store (flushing it) and makes the next DevicePreferences() open `path`.
