@@ -8,6 +8,7 @@
 #include "engine/scene/LayerMask.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/RemoteConfig.h"
+#include "engine/ui/Text.h"
 #include "game/progress/AllCars.h"
 #include "game/progress/CarInfo.h"
 #include "game/progress/Player.h"
@@ -94,8 +95,10 @@ void BuildRaceScene(engine::Scene& scene) {
     engine::SceneObject& hudObject = scene.CreateObject("HUD");
     game::HUDView& hud = hudObject.AddComponent<game::HUDView>();
     engine::SceneObject& centerText = scene.CreateObject("DragRaceSphetophor", &hudObject.transform());
+    hud._dragRaceSphetophor = &centerText.AddComponent<engine::Text>();
     centerText.SetActive(false);
-    hud._dragRaceSphetophor = centerText.ref();
+    hud._timeText =
+        &scene.CreateObject("TimeText", &hudObject.transform()).AddComponent<engine::Text>("0.00");
     hudObject.SetActive(false);
 
     engine::SceneObject& gameOverObject = scene.CreateObject("GameOver");

@@ -4,12 +4,15 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 
 void HUDView::ShowText(const std::string& text, engine::Color textColor, float time) {
-    _centerText = text;
-    _centerTextColor = textColor;
+    if (engine::Text* label = _dragRaceSphetophor.get()) {
+        label->text(text);
+        label->color(textColor);
+    }
     if (_textRoutine.IsRunning()) {
         StopRoutine(_textRoutine);
     }
@@ -17,35 +20,35 @@ void HUDView::ShowText(const std::string& text, engine::Color textColor, float t
 }
 
 engine::Routine HUDView::TextAnimationRoutine(float totalTime) {
-    engine::SceneObject* text = _dragRaceSphetophor.get();
-    if (text == nullptr) {
+    engine::Text* label = _dragRaceSphetophor.get();
+    if (label == nullptr) {
         co_return;
     }
+    engine::SceneObject& text = label->gameObject();
     if (totalTime <= 0.0f) {
-        text->SetActive(false);
+        text.SetActive(false);
         co_return;
     }
-    text->SetActive(true);
+    text.SetActive(true);
     float remaining = totalTime;
     while (remaining > 0.0f) {
         const float r = remaining / totalTime;
-        text->transform().localScale({r, r, r});
+        text.transform().localScale({r, r, r});
         remaining -= time().deltaTime();
         co_await engine::EndOfFrame{};
     }
-    text->SetActive(false);
+    text.SetActive(false);
 }
 
 void HUDView::m_raceTime(float value) {
-    _raceTime = value;
-}
-
-std::string HUDView::m_timeText() const {
-    return fmt::format("{:.2f}", _raceTime);
-}
-
-void HUDView::m_playerRaceValue(float value) {
-    _progress = value;
+    engine::Text* label = _timeText.get();
+    if (label == nullptr) {
+        return;
+    }
+    // Written every frame: a short text that stays within the string's own storage.
+    char buffer[32];
+    const auto written = fmt::format_to_n(buffer, sizeof(buffer), "{:.2f}", value);
+    label->text(std::string(buffer, written.out));
 }
 
 }  // namespace game

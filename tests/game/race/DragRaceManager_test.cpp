@@ -10,6 +10,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/prefs/DevicePreferences.h"
+#include "engine/ui/Text.h"
 #include "game/presentation/CarView.h"
 #include "game/progress/CarData.h"
 #include "game/progress/CarInfo.h"
@@ -155,7 +156,7 @@ TEST(DragRaceManagerTest, CountdownWaitsForTheRevThenCountsOneSecondApart) {
                         1.0f, 1.5f / 60.0f);
         }
     }
-    EXPECT_EQ(race.hud->m_centerText(), "GO");
+    EXPECT_EQ(race.hud->_dragRaceSphetophor->text(), "GO");
     // "GO" enabled every engine, each launched into gear 1, and the race clock started.
     for (int lane = 0; lane < 4; ++lane) {
         EXPECT_TRUE(race.Car(lane).m_carEngine->m_engineEnabled());
@@ -164,7 +165,7 @@ TEST(DragRaceManagerTest, CountdownWaitsForTheRevThenCountsOneSecondApart) {
     EXPECT_EQ(race.manager->GetRaceTime(), 0.0f);
     race.Frames(30);
     EXPECT_NEAR(race.manager->GetRaceTime(), 0.5f, 1e-3f);
-    EXPECT_EQ(race.hud->m_timeText(), "0.50");
+    EXPECT_EQ(race.hud->_timeText->text(), "0.50");
 }
 
 TEST(DragRaceManagerTest, CountdownNeedsARiseToAtLeastOneTenth) {
@@ -243,7 +244,7 @@ TEST(DragRaceManagerTest, AWholeRaceEndsInTheResultScreen) {
     RaceCarInfo& player = race.Car(3);
     EXPECT_EQ(race.manager->m_raceState.m_curState(), RaceState::PlayerFinished);
     EXPECT_GT(player.m_raceTime, 0.0f);
-    EXPECT_EQ(race.hud->m_timeText(), fmt::format("{:.2f}", player.m_raceTime));
+    EXPECT_EQ(race.hud->_timeText->text(), fmt::format("{:.2f}", player.m_raceTime));
     EXPECT_FALSE(race.PlayerEngine().m_engineEnabled());
     EXPECT_TRUE(race.manager->m_isSlowmotion());
     const float finishedAt = race.Now();

@@ -8,6 +8,7 @@
 #include "engine/prefs/DevicePreferences.h"
 #include "engine/random/Random.h"
 #include "engine/scene/LayerMask.h"
+#include "engine/ui/Text.h"
 #include "game/presentation/CarView.h"
 #include "game/progress/AllCars.h"
 #include "game/progress/CarData.h"
@@ -127,8 +128,10 @@ RaceFixture::RaceFixture(RaceFixtureOptions opts) : options(std::move(opts)), st
         engine::SceneObject& hudObject = scene->CreateObject("HUD");
         hud = &hudObject.AddComponent<HUDView>();
         engine::SceneObject& centerText = scene->CreateObject("CenterText", &hudObject.transform());
+        hud->_dragRaceSphetophor = &centerText.AddComponent<engine::Text>();
         centerText.SetActive(false);
-        hud->_dragRaceSphetophor = centerText.ref();
+        hud->_timeText =
+            &scene->CreateObject("TimeText", &hudObject.transform()).AddComponent<engine::Text>();
         hudObject.SetActive(false);
         engine::SceneObject& gameOverObject = scene->CreateObject("GameOver");
         gameOver = &gameOverObject.AddComponent<GameOverView>();
