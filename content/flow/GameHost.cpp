@@ -23,7 +23,9 @@ GameHost::TemplateRegistration::TemplateRegistration(std::string resourcePath, e
     engine::TemplateLibrary::Register(resourcePath_, std::move(original));
 }
 
-GameHost::TemplateRegistration::~TemplateRegistration() { engine::TemplateLibrary::Unregister(resourcePath_); }
+GameHost::TemplateRegistration::~TemplateRegistration() {
+    engine::TemplateLibrary::Unregister(resourcePath_);
+}
 
 GameHost::GameHost()
     : raceServices_(std::make_unique<RaceServices>()),
@@ -49,9 +51,13 @@ GameHost::GameHost()
 
 GameHost::~GameHost() = default;
 
-game::SceneQueue& GameHost::sceneQueue() { return project_->Resolve<game::SceneQueue>(); }
+game::SceneQueue& GameHost::sceneQueue() {
+    return project_->Resolve<game::SceneQueue>();
+}
 
-void GameHost::Frames(int count) { engine::RunHeadless(engine_, count, kFrame); }
+void GameHost::Frames(int count) {
+    engine::RunHeadless(engine_, count, kFrame);
+}
 
 RaceScene GameHost::WaitForRaceScene(int maxFrames) {
     game::SceneQueue& queue = sceneQueue();
@@ -61,14 +67,15 @@ RaceScene GameHost::WaitForRaceScene(int maxFrames) {
     };
     engine::RunHeadless(engine_, maxFrames, kFrame, [&] { return !ready(); });
     if (!ready()) {
-        throw std::runtime_error("the race scene did not open within " + std::to_string(maxFrames) + " frames");
+        throw std::runtime_error("the race scene did not open within " + std::to_string(maxFrames) +
+                                 " frames");
     }
     return FindRaceScene(sceneManager_->GetSceneByPath(kRaceScenePath));
 }
 
 void GameHost::RestartRace(const RaceScene& race) {
-    sceneQueue().LoadScene(race.gameOver->gameObject().scene().path(), engine::LoadSceneMode::Single, {}, {}, {},
-                           false);
+    sceneQueue().LoadScene(race.gameOver->gameObject().scene().path(), engine::LoadSceneMode::Single, {}, {},
+                           {}, false);
 }
 
 }  // namespace content

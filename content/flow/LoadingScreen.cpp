@@ -4,8 +4,8 @@
 
 #include "engine/math/MathUtil.h"
 #include "engine/resources/SettingsAsset.h"
-#include "engine/scene/SceneObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "game/localization/LocalizatorText.h"
 
 namespace content {
@@ -73,13 +73,15 @@ engine::Template MakeLoadingScreenTemplate(std::string_view assetPath) {
     const auto asset = engine::SettingsAsset::Load(assetPath);
     const auto showSeconds = asset.Get<float>("m_showSeconds");
     const auto hideSeconds = asset.Get<float>("m_hideSeconds");
-    for (const auto& [field, value] : {std::pair{"m_showSeconds", showSeconds}, std::pair{"m_hideSeconds", hideSeconds}}) {
+    for (const auto& [field, value] :
+         {std::pair{"m_showSeconds", showSeconds}, std::pair{"m_hideSeconds", hideSeconds}}) {
         if (value < 0.0f) {
             throw engine::AssetError(asset.file(), field, "a fade time cannot be negative");
         }
     }
     return engine::Template{
-        "LoadingScreen", [showSeconds, hideSeconds](engine::Scene& scene, engine::Transform* parent) -> engine::SceneObject& {
+        "LoadingScreen",
+        [showSeconds, hideSeconds](engine::Scene& scene, engine::Transform* parent) -> engine::SceneObject& {
             engine::SceneObject& root = scene.CreateObject("LoadingScreen", parent);
             engine::SceneObject& labelObject = scene.CreateObject("Label", &root.transform());
             engine::Text& label = labelObject.AddComponent<engine::Text>();

@@ -2,6 +2,8 @@
 
 namespace game {
 
-void DestroyOnProduction::Awake() { engine::Destroy(gameObject()); }
+void DestroyOnProduction::Awake() {
+    engine::Destroy(gameObject());
+}
 
 }  // namespace game

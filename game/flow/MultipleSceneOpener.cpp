@@ -6,7 +6,9 @@
 
 namespace game {
 
-void MultipleSceneOpener::Inject(engine::di::Container& container) { _queue = &container.Resolve<SceneQueue>(); }
+void MultipleSceneOpener::Inject(engine::di::Container& container) {
+    _queue = &container.Resolve<SceneQueue>();
+}
 
 void MultipleSceneOpener::Awake() {
     if (m_openMode == OpenMode::OpenInAwake) {
@@ -22,8 +24,9 @@ void MultipleSceneOpener::Start() {
 
 void MultipleSceneOpener::OpenScenes() {
     if (_queue == nullptr) {
-        Log::Error("MultipleSceneOpener on '" + gameObject().name() + "' has no scene queue; was it injected?",
-                   &gameObject());
+        Log::Error(
+            "MultipleSceneOpener on '" + gameObject().name() + "' has no scene queue; was it injected?",
+            &gameObject());
         return;
     }
     if (m_loadAsync) {

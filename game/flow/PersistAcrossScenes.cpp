@@ -4,6 +4,8 @@
 
 namespace game {
 
-void PersistAcrossScenes::Awake() { engine().MarkPersistent(gameObject()); }
+void PersistAcrossScenes::Awake() {
+    engine().MarkPersistent(gameObject());
+}
 
 }  // namespace game

@@ -11,13 +11,16 @@
 namespace game {
 
 namespace {
-const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+const char* TrueFalse(bool value) {
+    return value ? "True" : "False";
+}
 }  // namespace
 
 // --- LoadAction ---
 
-LoadAction::LoadAction(std::string sceneName, engine::LoadSceneMode mode, bool isAsync, SceneCallback onLoaded,
-                       CancelCallback onCanceled, ExtraBindings extraBindings, bool needShowLoadingScreen)
+LoadAction::LoadAction(std::string sceneName, engine::LoadSceneMode mode, bool isAsync,
+                       SceneCallback onLoaded, CancelCallback onCanceled, ExtraBindings extraBindings,
+                       bool needShowLoadingScreen)
     : _sceneName(std::move(sceneName)),
       _mode(mode),
       _isAsync(isAsync),

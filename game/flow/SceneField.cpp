@@ -22,13 +22,14 @@ namespace {
 using Request = void (SceneQueue::*)(const std::string&, engine::LoadSceneMode, SceneCallback, CancelCallback,
                                      ExtraBindings, bool);
 
-void Open(const std::vector<SceneField>& scenes, SceneQueue& queue, Request request, bool firstSceneOpenSingle,
-          bool showLoadingScreen) {
+void Open(const std::vector<SceneField>& scenes, SceneQueue& queue, Request request,
+          bool firstSceneOpenSingle, bool showLoadingScreen) {
     for (std::size_t i = 0; i < scenes.size(); ++i) {
         if (i == 0) {
-            (queue.*request)(scenes[i].m_scenePath(),
-                             firstSceneOpenSingle ? engine::LoadSceneMode::Single : engine::LoadSceneMode::Additive,
-                             {}, {}, {}, showLoadingScreen);
+            (queue.*request)(
+                scenes[i].m_scenePath(),
+                firstSceneOpenSingle ? engine::LoadSceneMode::Single : engine::LoadSceneMode::Additive, {},
+                {}, {}, showLoadingScreen);
         } else {
             (queue.*request)(scenes[i].m_scenePath(), engine::LoadSceneMode::Additive, {}, {}, {}, true);
         }
@@ -40,7 +41,8 @@ void SceneFieldList::OpenScenes(SceneQueue& queue, bool firstSceneOpenSingle, bo
     Open(m_scenes, queue, &SceneQueue::LoadScene, firstSceneOpenSingle, showLoadingScreen);
 }
 
-void SceneFieldList::OpenScenesAsync(SceneQueue& queue, bool firstSceneOpenSingle, bool showLoadingScreen) const {
+void SceneFieldList::OpenScenesAsync(SceneQueue& queue, bool firstSceneOpenSingle,
+                                     bool showLoadingScreen) const {
     Open(m_scenes, queue, &SceneQueue::LoadSceneAsync, firstSceneOpenSingle, showLoadingScreen);
 }
 
@@ -52,8 +54,9 @@ SceneList SceneList::FromAsset(std::string_view assetPath) {
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string& path = paths[i];
         if (!IsValidScenePath(path)) {
-            throw engine::AssetError(asset.file(), fmt::format("m_scenes[{}]", i),
-                                     fmt::format("'{}' is not a scene path of the form \"Assets/<name>.orvane\"", path));
+            throw engine::AssetError(
+                asset.file(), fmt::format("m_scenes[{}]", i),
+                fmt::format("'{}' is not a scene path of the form \"Assets/<name>.orvane\"", path));
         }
         list.m_scenes.m_scenes.emplace_back(path);
     }

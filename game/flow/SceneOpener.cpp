@@ -6,7 +6,9 @@
 
 namespace game {
 
-void SceneOpener::Inject(engine::di::Container& container) { _sceneQueue = &container.Resolve<SceneQueue>(); }
+void SceneOpener::Inject(engine::di::Container& container) {
+    _sceneQueue = &container.Resolve<SceneQueue>();
+}
 
 void SceneOpener::Awake() {
     if (m_onAwake) {
@@ -22,7 +24,8 @@ void SceneOpener::Start() {
 
 void SceneOpener::OpenScene() {
     if (_sceneQueue == nullptr) {
-        Log::Error("SceneOpener on '" + gameObject().name() + "' has no scene queue; was it injected?", &gameObject());
+        Log::Error("SceneOpener on '" + gameObject().name() + "' has no scene queue; was it injected?",
+                   &gameObject());
         return;
     }
     const std::string& path = m_scene.m_scenePath();

@@ -14,7 +14,9 @@ namespace game {
 namespace {
 constexpr const char* kLoadingScreenResource = "LoadingScreen";
 
-const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+const char* TrueFalse(bool value) {
+    return value ? "True" : "False";
+}
 
 // What the loads of one LoadMultipleScenes call share.
 struct MultipleLoad {
@@ -78,27 +80,30 @@ void SceneQueue::Enqueue(std::shared_ptr<IQueueAction> action) {
 }
 
 void SceneQueue::LoadScene(const std::string& sceneName, engine::LoadSceneMode mode, SceneCallback onLoaded,
-                           CancelCallback onCanceled, ExtraBindings extraBindings, bool needShowLoadingScreen) {
+                           CancelCallback onCanceled, ExtraBindings extraBindings,
+                           bool needShowLoadingScreen) {
     Log::Info("LoadScene: " + sceneName);
     Log::AssertIfTrue(_clearing, "_clearing is true");
     std::string path = ToScenePath(sceneName);
     if (Refuse("LoadScene canceled: " + path, onCanceled)) {
         return;
     }
-    Enqueue(std::make_shared<LoadAction>(std::move(path), mode, false, std::move(onLoaded), std::move(onCanceled),
-                                         std::move(extraBindings), needShowLoadingScreen));
+    Enqueue(std::make_shared<LoadAction>(std::move(path), mode, false, std::move(onLoaded),
+                                         std::move(onCanceled), std::move(extraBindings),
+                                         needShowLoadingScreen));
 }
 
-void SceneQueue::LoadSceneAsync(const std::string& sceneName, engine::LoadSceneMode mode, SceneCallback onLoaded,
-                                CancelCallback onCanceled, ExtraBindings extraBindings,
-                                bool needShowLoadingScreen) {
+void SceneQueue::LoadSceneAsync(const std::string& sceneName, engine::LoadSceneMode mode,
+                                SceneCallback onLoaded, CancelCallback onCanceled,
+                                ExtraBindings extraBindings, bool needShowLoadingScreen) {
     Log::Info("LoadSceneAsync: " + sceneName);
     Log::AssertIfTrue(_clearing, "_clearing is true 2");
     if (Refuse("LoadSceneAsync canceled: " + sceneName, onCanceled)) {
         return;
     }
     Enqueue(std::make_shared<LoadAction>(ToScenePath(sceneName), mode, true, std::move(onLoaded),
-                                         std::move(onCanceled), std::move(extraBindings), needShowLoadingScreen));
+                                         std::move(onCanceled), std::move(extraBindings),
+                                         needShowLoadingScreen));
 }
 
 void SceneQueue::LoadMultipleScenes(const std::vector<std::string>& sceneNames, engine::LoadSceneMode mode,
@@ -123,9 +128,10 @@ void SceneQueue::LoadMultipleScenes(const std::vector<std::string>& sceneNames, 
     }
 }
 
-void SceneQueue::LoadMultipleScenesAsync(const std::vector<std::string>& sceneNames, engine::LoadSceneMode mode,
-                                         ScenesCallback onLoaded, ExtraBindings extraBindings,
-                                         bool needShowLoadingScreen, CancelCallback onCanceled) {
+void SceneQueue::LoadMultipleScenesAsync(const std::vector<std::string>& sceneNames,
+                                         engine::LoadSceneMode mode, ScenesCallback onLoaded,
+                                         ExtraBindings extraBindings, bool needShowLoadingScreen,
+                                         CancelCallback onCanceled) {
     Log::AssertIfTrue(_clearing, "Multiple: _clearing is true 2");
     if (sceneNames.empty()) {
         Log::Warning("LoadMultipleScenesAsync: sceneNames.Length == 0");
@@ -154,8 +160,8 @@ void SceneQueue::UnloadSceneAsync(const std::string& scenePath, SceneCallback on
     Log::Info("UnloadSceneAsync: " + scenePath);
     Log::AssertIfFalse(IsValidScenePath(scenePath), "!IsValidScenePath(scenePath)");
     if (IsUnloadable(scenePath)) {
-        _loadQueue.push_back(std::make_shared<UnloadAction>(scenePath, std::move(onUnloaded), std::move(onCanceled),
-                                                            needShowLoadingScreen));
+        _loadQueue.push_back(std::make_shared<UnloadAction>(scenePath, std::move(onUnloaded),
+                                                            std::move(onCanceled), needShowLoadingScreen));
     } else {
         Log::Error("Scene is not unloadable");
     }
@@ -171,8 +177,8 @@ void SceneQueue::UnloadSceneAsync(const engine::SceneHandle& scene, SceneCallbac
     Log::Info(fmt::format("UnloadSceneAsync: name={0}; isLoaded={1}; isValid={2}", scene.name(),
                           TrueFalse(scene.isLoaded()), TrueFalse(scene.IsValid())));
     if (IsUnloadable(scene.path())) {
-        _loadQueue.push_back(
-            std::make_shared<UnloadAction>(scene, std::move(onUnloaded), std::move(onCanceled), needShowLoadingScreen));
+        _loadQueue.push_back(std::make_shared<UnloadAction>(scene, std::move(onUnloaded),
+                                                            std::move(onCanceled), needShowLoadingScreen));
     } else {
         Log::Error("Scene is not unloadable: " + scene.path());
     }

@@ -99,9 +99,9 @@ TEST(ThreeRaces, ServicesSurviveTheReloadsAndEachRaceGetsFreshSceneObjects) {
     EXPECT_EQ(objectCounts[2], objectCounts[0]);
     EXPECT_LT(managerIds[0], managerIds[1]);
     EXPECT_LT(managerIds[1], managerIds[2]);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << (log.Texts(engine::LogLevel::Error).empty()
-                                                              ? std::string()
-                                                              : log.Texts(engine::LogLevel::Error).front());
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0)
+        << (log.Texts(engine::LogLevel::Error).empty() ? std::string()
+                                                       : log.Texts(engine::LogLevel::Error).front());
 }
 
 }  // namespace

@@ -72,7 +72,8 @@ TEST_F(GameHostTest, BootsThroughTheBootSceneIntoTheRaceSceneBehindTheLoadingScr
     EXPECT_FALSE(Screen()->gameObject().activeSelf());
     EXPECT_EQ(Screen()->gameObject().name(), "(singleton) game::LoadingScreenBase");
     // The race manager got its services from the race scene's container and the project's.
-    EXPECT_NE(host->sceneManager().GetSceneContainer(host->sceneManager().GetSceneByPath(kRaceScenePath))
+    EXPECT_NE(host->sceneManager()
+                  .GetSceneContainer(host->sceneManager().GetSceneByPath(kRaceScenePath))
                   ->TryResolve<game::DragRaceManager>(),
               nullptr);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);

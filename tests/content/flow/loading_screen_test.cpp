@@ -22,7 +22,8 @@ using game::ShowState;
 class LoadingScreenTest : public ::testing::Test {
 protected:
     LoadingScreenTest() {
-        screen = engine::Instantiate(MakeLoadingScreenTemplate(), engine.persistentScene()).GetComponent<LoadingScreen>();
+        screen = engine::Instantiate(MakeLoadingScreenTemplate(), engine.persistentScene())
+                     .GetComponent<LoadingScreen>();
         screen->m_onShowComplete.Subscribe({this, [](LoadingScreenTest* self) { ++self->shown; }});
         screen->m_onHideComplete.Subscribe({this, [](LoadingScreenTest* self) { ++self->hidden; }});
     }

@@ -78,7 +78,8 @@ protected:
             events.push_back("loaded " + scene.name() +
                              (mode == engine::LoadSceneMode::Single ? " single" : " additive"));
         });
-        manager.AddSceneUnloadedListener([this](engine::SceneHandle scene) { events.push_back("unloaded " + scene.name()); });
+        manager.AddSceneUnloadedListener(
+            [this](engine::SceneHandle scene) { events.push_back("unloaded " + scene.name()); });
         queue().m_onBeforeExecute.Subscribe({this, [](FlowTest* self) { self->events.push_back("before"); }});
     }
 
@@ -86,7 +87,8 @@ protected:
     void Frames(int count = 1) { engine::RunHeadless(engine, count); }
     // Runs frames until the queue has nothing to do (a bounded number).
     void RunUntilIdle() {
-        engine::RunHeadless(engine, 40, engine::kHeadlessFrameDuration, [this] { return !queue().m_queueIsEmpty(); });
+        engine::RunHeadless(engine, 40, engine::kHeadlessFrameDuration,
+                            [this] { return !queue().m_queueIsEmpty(); });
         ASSERT_TRUE(queue().m_queueIsEmpty());
     }
     // Opens a scene through the queue, additively and without the loading screen.

@@ -55,10 +55,8 @@ TEST_F(BootLoaderTest, TheStoredLanguageIsRestoredOnlyWhenTheServiceOffersIt) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"Russian", "English", "Russian"},
-        {"English", "Russian", "English"},
-        {"Klingon", "English", "English"},
-        {"Klingon", "Russian", "Russian"},
+        {"Russian", "English", "Russian"}, {"English", "Russian", "English"},
+        {"Klingon", "English", "English"}, {"Klingon", "Russian", "Russian"},
         {"russian", "English", "English"},  // exactly the offered text
     };
     for (const Case& c : cases) {

@@ -71,7 +71,8 @@ TEST_F(FlowTest, TheScreenStaysUpWhileFurtherActionsRunAndNeverShowsForActionsTh
     EXPECT_EQ(screen.shows, 1);
     EXPECT_EQ(screen.m_showState(), ShowState::None);
     EXPECT_FALSE(screen.gameObject().activeSelf());
-    EXPECT_EQ(statesBefore.states, (std::vector<ShowState>{ShowState::None, ShowState::Showed, ShowState::Showed}));
+    EXPECT_EQ(statesBefore.states,
+              (std::vector<ShowState>{ShowState::None, ShowState::Showed, ShowState::Showed}));
 }
 
 TEST_F(FlowTest, ManualHideKeepsTheScreenUpUntilAsked) {
@@ -111,12 +112,13 @@ class LoadingScreenTemplate {
 public:
     LoadingScreenTemplate() {
         engine::TemplateLibrary::Register(
-            "LoadingScreen", engine::Template{"LoadingScreen", [](engine::Scene& scene, engine::Transform* parent)
-                                                                   -> engine::SceneObject& {
-                engine::SceneObject& root = scene.CreateObject("LoadingScreen", parent);
-                root.AddComponent<InstantScreen>();
-                return root;
-            }});
+            "LoadingScreen",
+            engine::Template{"LoadingScreen",
+                             [](engine::Scene& scene, engine::Transform* parent) -> engine::SceneObject& {
+                                 engine::SceneObject& root = scene.CreateObject("LoadingScreen", parent);
+                                 root.AddComponent<InstantScreen>();
+                                 return root;
+                             }});
     }
     ~LoadingScreenTemplate() { engine::TemplateLibrary::Unregister("LoadingScreen"); }
 };

@@ -142,7 +142,8 @@ TEST_F(OpenerTest, MultipleSceneOpenerOpensOnceInItsMode) {
     events.clear();
     opener->OpenScenes();
     RunUntilIdle();
-    EXPECT_EQ(Starts(), (std::vector<std::string>{"before", "loaded A additive", "before", "loaded B additive"}));
+    EXPECT_EQ(Starts(),
+              (std::vector<std::string>{"before", "loaded A additive", "before", "loaded B additive"}));
 }
 
 TEST_F(FlowTest, SceneFieldListShowsTheScreenForTheFirstSceneOnlyWhenAsked) {
@@ -157,7 +158,8 @@ TEST_F(FlowTest, SceneFieldListShowsTheScreenForTheFirstSceneOnlyWhenAsked) {
     EXPECT_EQ(list.ToPathArray(), (std::vector<std::string>{kA, kB, kC}));
     list.OpenScenes(queue(), false, false);
     RunUntilIdle();
-    EXPECT_EQ(statesBefore.states, (std::vector<ShowState>{ShowState::None, ShowState::Showed, ShowState::Showed}));
+    EXPECT_EQ(statesBefore.states,
+              (std::vector<ShowState>{ShowState::None, ShowState::Showed, ShowState::Showed}));
     EXPECT_EQ(Count("loaded A additive") + Count("loaded B additive") + Count("loaded C additive"), 3);
 
     events.clear();
@@ -170,8 +172,9 @@ TEST_F(FlowTest, SceneFieldListShowsTheScreenForTheFirstSceneOnlyWhenAsked) {
 
 TEST(SceneListTest, ReadsItsAssetAndNamesABadEntry) {
     engine::testing::TempDir dir;
-    engine::testing::WriteBytes(dir / "Flow/Good.json",
-                                R"({"m_firstSceneOpenSingle": true, "m_scenes": ["Assets/A.orvane", "Assets/B.orvane"]})");
+    engine::testing::WriteBytes(
+        dir / "Flow/Good.json",
+        R"({"m_firstSceneOpenSingle": true, "m_scenes": ["Assets/A.orvane", "Assets/B.orvane"]})");
     engine::testing::WriteBytes(dir / "Flow/Bad.json", R"({"m_scenes": ["Assets/A.orvane", "B"]})");
     engine::Resources::SetDataFolder(dir.path());
     const SceneList good = SceneList::FromAsset("Flow/Good");

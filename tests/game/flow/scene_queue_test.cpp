@@ -41,8 +41,8 @@ TEST_F(FlowTest, LoadsRunOneAfterTheOtherEachAfterItsOwnBeforeExecute) {
     log.Clear();
     queue().LogScenesInQueue();
     EXPECT_EQ(log.Texts(LogLevel::Info),
-              (std::vector<std::string>{"LogScenesInQueue...", "Current=+ " + kA, "_loadQueue.Count=2", "+ " + kB,
-                                        "+ " + kC}));
+              (std::vector<std::string>{"LogScenesInQueue...", "Current=+ " + kA, "_loadQueue.Count=2",
+                                        "+ " + kB, "+ " + kC}));
     RunUntilIdle();
     EXPECT_EQ(events, (std::vector<std::string>{"before", "loaded A additive", "before", "loaded B additive",
                                                 "before", "loaded C additive"}));
@@ -53,7 +53,8 @@ TEST_F(FlowTest, ALoadCallbackRunsWhileItsActionIsCurrentSoItsRequestsQueueBehin
     queue().LoadScene("A", LoadSceneMode::Additive, [&](const SceneHandle&) {
         order.push_back("A loaded");
         EXPECT_FALSE(queue().m_queueIsEmpty());
-        queue().LoadScene("B", LoadSceneMode::Additive, [&](const SceneHandle&) { order.push_back("B loaded"); });
+        queue().LoadScene("B", LoadSceneMode::Additive,
+                          [&](const SceneHandle&) { order.push_back("B loaded"); });
         order.push_back("B requested");
     });
     RunUntilIdle();
@@ -70,7 +71,8 @@ TEST_F(FlowTest, RequestsAreRefusedWhileAnActionRunsWithTheFlagSet) {
     };
     const SceneHandle a = manager.GetSceneByPath(kA);
     const std::vector<Case> cases = {
-        {"LoadScene", [](SceneQueue& q, CancelCallback c) { q.LoadScene("C", LoadSceneMode::Additive, {}, c); },
+        {"LoadScene",
+         [](SceneQueue& q, CancelCallback c) { q.LoadScene("C", LoadSceneMode::Additive, {}, c); },
          "LoadScene canceled: " + kC},
         {"LoadSceneAsync",
          [](SceneQueue& q, CancelCallback c) { q.LoadSceneAsync("C", LoadSceneMode::Additive, {}, c); },
@@ -83,7 +85,8 @@ TEST_F(FlowTest, RequestsAreRefusedWhileAnActionRunsWithTheFlagSet) {
              q.LoadMultipleScenesAsync({"C"}, LoadSceneMode::Additive, {}, {}, true, c);
          },
          std::nullopt},
-        {"UnloadSceneAsync(path)", [](SceneQueue& q, CancelCallback c) { q.UnloadSceneAsync(kA, {}, true, c); },
+        {"UnloadSceneAsync(path)",
+         [](SceneQueue& q, CancelCallback c) { q.UnloadSceneAsync(kA, {}, true, c); },
          "UnloadSceneAsync canceled: " + kA},
         {"UnloadSceneAsync(scene)", [a](SceneQueue& q, CancelCallback c) { q.UnloadSceneAsync(a, {}, c); },
          "UnloadSceneAsync canceled: A"},
@@ -157,7 +160,8 @@ TEST_F(FlowTest, MultipleScenesLoadFirstInTheModeAndTheRestAdditivelyWithOneCall
         std::vector<std::string> loads;
         std::copy_if(events.begin(), events.end(), std::back_inserter(loads),
                      [](const std::string& e) { return e.starts_with("loaded"); });
-        EXPECT_EQ(loads, (std::vector<std::string>{"loaded A single", "loaded B additive", "loaded C additive"}));
+        EXPECT_EQ(loads,
+                  (std::vector<std::string>{"loaded A single", "loaded B additive", "loaded C additive"}));
 
         calls.clear();
         log.Clear();
@@ -192,7 +196,8 @@ TEST_F(FlowTest, ClearQueueCancelsTheRunningActionFirstThenTheWaitingOnesInOrder
 }
 
 TEST_F(FlowTest, ARequestFromACancelCallbackIsReportedAndRunsAfterTheClearing) {
-    queue().LoadScene("A", LoadSceneMode::Additive, {}, [this] { queue().LoadScene("B", LoadSceneMode::Additive); });
+    queue().LoadScene("A", LoadSceneMode::Additive, {},
+                      [this] { queue().LoadScene("B", LoadSceneMode::Additive); });
     queue().ClearQueue();
     EXPECT_EQ(log.Count(LogLevel::Error, "Error: _clearing is true"), 1);
     RunUntilIdle();
@@ -217,9 +222,11 @@ TEST_F(FlowTest, IsUnloadableCountsOpenScenesAndTheWaitingActions) {
 
 TEST_F(FlowTest, UnloadOfASceneThatIsNotOpenIsDroppedWithoutCallbacks) {
     int calls = 0;
-    queue().UnloadSceneAsync(kC, [&](const SceneHandle&) { ++calls; }, true, [&] { ++calls; });
+    queue().UnloadSceneAsync(
+        kC, [&](const SceneHandle&) { ++calls; }, true, [&] { ++calls; });
     EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>{"Error: Scene is not unloadable"});
-    queue().UnloadSceneAsync("C", [&](const SceneHandle&) { ++calls; }, true, [&] { ++calls; });
+    queue().UnloadSceneAsync(
+        "C", [&](const SceneHandle&) { ++calls; }, true, [&] { ++calls; });
     EXPECT_EQ(log.Count(LogLevel::Error, "Error: !IsValidScenePath(scenePath)"), 1);
     EXPECT_EQ(Count("before"), 0);
     RunUntilIdle();
