@@ -2,7 +2,6 @@
 
 #include "engine/log/Log.h"
 
-#include <cxxabi.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -10,13 +9,6 @@
 #include <utility>
 
 namespace engine::di {
-
-std::string TypeName(std::type_index type) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                std::free);
-    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
-}
 
 namespace {
 std::string NoSourceText(std::type_index type) {

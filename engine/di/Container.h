@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/util/TypeName.h"
+
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/SceneObject.h"
@@ -52,7 +54,7 @@ public:
 };
 
 // The readable (demangled) name of a type, for error texts.
-std::string TypeName(std::type_index type);
+using engine::TypeName;
 
 namespace detail {
 // One binding: where its single instance comes from, and the instance once there is one.

@@ -1,38 +1,13 @@
 #include "engine/scene/TypeRegistry.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <deque>
-#include <memory>
+
+#include "engine/util/TypeName.h"
 
 namespace engine {
 
 namespace {
-
-std::string Demangle(const char* mangled) {
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> text(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                     &std::free);
-    return status == 0 && text ? std::string(text.get()) : std::string(mangled);
-}
-
-std::string ShortName(const std::string& name) {
-    // The last component outside template arguments: "a::B<c::D>" gives "B<c::D>".
-    int depth = 0;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '<') {
-            ++depth;
-        } else if (name[i] == '>') {
-            --depth;
-        } else if (depth == 0 && name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
-            start = i + 2;
-        }
-    }
-    return name.substr(start);
-}
 
 // A deque keeps entries in place as the registry grows, so returned pointers stay valid.
 std::deque<TypeRegistry::Entry>& Entries() {
@@ -47,8 +22,8 @@ void TypeRegistry::Add(std::type_index type, std::string_view module, bool isAbs
     if (Find(type) != nullptr) {
         return;
     }
-    std::string name = Demangle(type.name());
-    std::string shortName = ShortName(name);
+    std::string name = TypeName(type);
+    std::string shortName = ShortTypeName(type);
     Entries().push_back(Entry{type, std::move(name), std::move(shortName), std::string(module), isAbstract,
                               std::move(bases)});
 }

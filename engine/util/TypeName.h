@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <typeindex>
+
+namespace engine {
+
+// Readable C++ names of types, for logs and errors.
+// The qualified name, e.g. "game::GameSettings".
+std::string TypeName(std::type_index type);
+// Without the enclosing namespaces and classes, e.g. "GameSettings"; template arguments are kept.
+std::string ShortTypeName(std::type_index type);
+
+}  // namespace engine
