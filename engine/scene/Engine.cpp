@@ -1,5 +1,7 @@
 #include "engine/scene/Engine.h"
 
+#include "engine/debug/DebugLines.h"
+
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
@@ -115,6 +117,8 @@ void Engine::Step(float realDelta) {
     if (renderHook_) {
         renderHook_();
     }
+    // Debug lines stay for their duration of game time, and at least the frame they were drawn in.
+    DebugLines::Expire(time_.deltaTime());
 }
 
 // --- component states ---

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/scene/Engine.h"
+
 namespace engine {
 namespace {
 
@@ -19,6 +21,28 @@ TEST(DebugLines, LinesLiveForTheirDurationAndAtLeastOneFrame) {
     DebugLines::Expire(0.02f);
     EXPECT_EQ(DebugLines::Lines().size(), 1u);
     DebugLines::Expire(0.02f);
+    EXPECT_TRUE(DebugLines::Lines().empty());
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(DebugLines, TheFrameLoopExpiresThemInGameTime) {
+    DebugLines::Clear();
+    Engine engine;
+    DebugLines::Add({{0, 0, 0}, {1, 0, 0}, Color::red(), 0.1f, true});
+    engine.time().timeScale(0.0f);
+    for (int i = 0; i < 30; ++i) {
+        engine.Step(1.0f / 60);
+    }
+    EXPECT_EQ(DebugLines::Lines().size(), 1u) << "a paused game keeps its lines";
+    engine.time().timeScale(1.0f);
+    for (int i = 0; i < 7; ++i) {
+        engine.Step(1.0f / 60);
+    }
     EXPECT_TRUE(DebugLines::Lines().empty());
 }
 
