@@ -72,6 +72,24 @@ game::Track& BuildTrack(engine::Scene& scene) {
     return track;
 }
 
+// The result screen's texts: time, place, reward, multiplier and the four rows of the places table.
+void BuildGameOverTexts(engine::Scene& scene, game::GameOverView& view) {
+    engine::Transform* root = &view.transform();
+    const auto text = [&](const char* name, engine::Transform* parent) {
+        return engine::Ref<engine::Text>(scene.CreateObject(name, parent).AddComponent<engine::Text>());
+    };
+    view._raceTimeText = text("RaceTime", root);
+    view._placeText = text("Place", root);
+    view._rewardText = text("Reward", root);
+    view._multiplierText = text("Multiplier", root);
+    for (int row = 0; row < 4; ++row) {
+        engine::SceneObject& container = scene.CreateObject("Row" + std::to_string(row), root);
+        view._topPlaces.push_back({container.ref(), text("Nikname", &container.transform()),
+                                   text("RaceTime", &container.transform())});
+    }
+    view._top4PlaceText = text("Place", &view._topPlaces[3].m_container->transform());
+}
+
 }  // namespace
 
 void BuildRaceScene(engine::Scene& scene) {
@@ -103,6 +121,7 @@ void BuildRaceScene(engine::Scene& scene) {
 
     engine::SceneObject& gameOverObject = scene.CreateObject("GameOver");
     game::GameOverView& gameOver = gameOverObject.AddComponent<game::GameOverView>();
+    BuildGameOverTexts(scene, gameOver);
     gameOverObject.SetActive(false);
 
     engine::SceneObject& managerObject = scene.CreateObject("DragRaceManager");

@@ -266,7 +266,7 @@ TEST(DragRaceManagerTest, AWholeRaceEndsInTheResultScreen) {
     EXPECT_EQ(finished[static_cast<std::size_t>(place - 1)], &player);
     EXPECT_EQ(race.manager->m_reward(), RaceRules::Reward(500, 30.0f, 0, place));
     EXPECT_EQ(race.gameOver->m_reward(), race.manager->m_reward());
-    EXPECT_EQ(race.gameOver->m_raceTimeText(), fmt::format("{:.2f}", player.m_raceTime));
+    EXPECT_EQ(race.gameOver->_raceTimeText->text(), fmt::format("{:.2f}", player.m_raceTime));
     EXPECT_TRUE(race.gameOver->gameObject().activeSelf());
     EXPECT_FALSE(race.hud->gameObject().activeSelf());
     for (int lane = 0; lane < 4; ++lane) {

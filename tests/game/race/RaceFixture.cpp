@@ -135,6 +135,8 @@ RaceFixture::RaceFixture(RaceFixtureOptions opts) : options(std::move(opts)), st
         hudObject.SetActive(false);
         engine::SceneObject& gameOverObject = scene->CreateObject("GameOver");
         gameOver = &gameOverObject.AddComponent<GameOverView>();
+        gameOver->_raceTimeText =
+            &scene->CreateObject("RaceTime", &gameOverObject.transform()).AddComponent<engine::Text>();
         gameOverObject.SetActive(false);
 
         engine::SceneObject& managerObject = scene->CreateObject("DragRaceManager");
