@@ -70,7 +70,12 @@ RaceScene GameHost::WaitForRaceScene(int maxFrames) {
         throw std::runtime_error("the race scene did not open within " + std::to_string(maxFrames) +
                                  " frames");
     }
-    return FindRaceScene(sceneManager_->GetSceneByPath(kRaceScenePath));
+    RaceScene race = FindRaceScene(sceneManager_->GetSceneByPath(kRaceScenePath));
+    if (race.manager == nullptr || race.hud == nullptr || race.gameOver == nullptr) {
+        // The scene manager has logged why the build failed (a broken asset names its file and field).
+        throw std::runtime_error("the race scene opened without its race manager, HUD or result screen");
+    }
+    return race;
 }
 
 void GameHost::RestartRace(const RaceScene& race) {

@@ -44,7 +44,7 @@ public:
     void Frames(int count);
     // Steps until the race scene is open, the scene queue idle and the loading screen gone, as when
     // the player first sees the main menu. Throws std::runtime_error when that takes more than
-    // maxFrames.
+    // maxFrames, or when the scene was built without its race manager, HUD or result screen.
     RaceScene WaitForRaceScene(int maxFrames = 600);
 
     // The result screen's continue, once the reward is paid: the race scene is reloaded through the

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "content/scenes/BootScene.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/DevicePreferences.h"
+#include "engine/resources/Resources.h"
 #include "engine/services/Device.h"
 #include "game/flow/BootLoader.h"
 #include "game/flow/SceneQueue.h"
@@ -101,6 +104,26 @@ TEST_F(GameHostTest, ARestartReplacesTheRaceSceneWithoutTheLoadingScreenAndKeeps
     EXPECT_EQ(&host->project().Resolve<game::Player>(), player);
     EXPECT_EQ(&host->project().Resolve<game::BootLoader>(), boot);
     EXPECT_TRUE(log.Contains("LoadScene: " + std::string(kRaceScenePath)));
+}
+
+TEST(GameHostAssets, ARaceSceneThatCannotBeBuiltIsReportedNotRaced) {
+    engine::CaptureLogSink log;
+    engine::testing::TempDir dir;
+    std::filesystem::copy(engine::Resources::DataFolder(), dir / "assets",
+                          std::filesystem::copy_options::recursive);
+    engine::testing::WriteBytes(
+        dir / "assets/Race/Track.json",
+        R"({"m_laneCount": 0, "m_laneSpacing": 3, "m_finishDistance": 400, "m_slowmotionDistance": 380})");
+    engine::Resources::SetDataFolder(dir / "assets");
+    engine::SetDevicePreferencesPath(dir / "prefs.sqlite");
+    game::GameSettings::m_Instance().LoadSettings();
+    {
+        GameHost host;
+        EXPECT_THROW(host.WaitForRaceScene(), std::runtime_error);
+    }
+    EXPECT_TRUE(log.Contains("Track.json: field 'm_laneCount'"));
+    engine::SetDevicePreferencesPath({});
+    engine::Resources::SetDataFolder({});
 }
 
 }  // namespace
