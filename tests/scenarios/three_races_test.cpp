@@ -65,6 +65,7 @@ TEST(ThreeRaces, ServicesSurviveTheReloadsAndEachRaceGetsFreshSceneObjects) {
     std::vector<std::uint64_t> managerIds;
     engine::Ref<game::DragRaceManager> previousManager;
     engine::Ref<game::HUDView> previousHud;
+    engine::Ref<engine::SceneObject> previousCar;
     const Services services = Take(run);
     int gold = run.project().Resolve<game::Player>().m_goldCount();
     for (int race = 1; race <= 3; ++race) {
@@ -75,12 +76,15 @@ TEST(ThreeRaces, ServicesSurviveTheReloadsAndEachRaceGetsFreshSceneObjects) {
         // The previous race's scene, with its manager, HUD and cars, is gone.
         EXPECT_EQ(previousManager.get(), nullptr);
         EXPECT_EQ(previousHud.get(), nullptr);
+        EXPECT_EQ(previousCar.get(), nullptr);
         ASSERT_EQ(run.engine().scenes().size(), 1u);
         EXPECT_EQ(run.engine().scenes()[0]->path(), "Assets/RaceScene.orvane");
         objectCounts.push_back(ObjectCount(run.engine()));
         managerIds.push_back(manager->instanceId());
         previousManager = manager;
         previousHud = manager->m_hudView;
+        previousCar = manager->m_playerCar();
+        EXPECT_NE(previousCar.get(), nullptr);
         EXPECT_TRUE(Take(run) == services);
 
         // A leaked subscriber of a process-wide message would be called here after its end.
