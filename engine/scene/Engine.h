@@ -45,9 +45,6 @@ public:
     void SetInputHook(std::function<void()> hook) { inputHook_ = std::move(hook); }
     void SetRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
 
-    // Frames per second the real-time loop aims at; -1 runs as fast as it can.
-    int targetFrameRate() const { return targetFrameRate_; }
-    void targetFrameRate(int value) { targetFrameRate_ = value; }
     // Asks the main loop to end after the current frame.
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -150,7 +147,6 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::function<void()> inputHook_;
     std::function<void()> renderHook_;
-    int targetFrameRate_ = -1;
     bool stepping_ = false;
     bool quitRequested_ = false;
 };

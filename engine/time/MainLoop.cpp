@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/scene/Engine.h"
+#include "engine/services/FramePacing.h"
 
 namespace engine {
 
@@ -16,16 +17,17 @@ int RunHeadless(Engine& engine, int frames, float frameDuration, const std::func
     return ran;
 }
 
-void RunRealtime(Engine& engine, const std::function<bool()>& keepRunning) {
+void RunRealtime(Engine& engine, const FramePacing& pacing, double refreshHz,
+                 const std::function<bool()>& keepRunning) {
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
     while (!engine.quitRequested() && (!keepRunning || keepRunning())) {
         const Clock::time_point frameStart = Clock::now();
         engine.Step(std::chrono::duration<float>(frameStart - last).count());
         last = frameStart;
-        if (const int rate = engine.targetFrameRate(); rate > 0) {
+        if (const auto interval = pacing.FrameInterval(refreshHz)) {
             std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
-                                                           std::chrono::duration<double>(1.0 / rate)));
+                                                           std::chrono::duration<double>(*interval)));
         }
     }
 }

@@ -5,6 +5,7 @@
 namespace engine {
 
 class Engine;
+class FramePacing;
 
 constexpr float kHeadlessFrameDuration = 1.0f / 60.0f;
 
@@ -14,7 +15,9 @@ int RunHeadless(Engine& engine, int frames, float frameDuration = kHeadlessFrame
                 const std::function<bool()>& keepRunning = {});
 
 // Runs frames timed by the steady clock until the engine is asked to quit or keepRunning returns
-// false, sleeping to hold the engine's target frame rate when it has one.
-void RunRealtime(Engine& engine, const std::function<bool()>& keepRunning = {});
+// false, sleeping to hold the pacing's frame interval on a display refreshing at refreshHz (0 when
+// unknown: the target frame rate holds).
+void RunRealtime(Engine& engine, const FramePacing& pacing, double refreshHz = 0.0,
+                 const std::function<bool()>& keepRunning = {});
 
 }  // namespace engine

@@ -2,17 +2,14 @@
 
 #include <algorithm>
 
-#include "engine/scene/Engine.h"
 #include "engine/services/Device.h"
 #include "game/localization/Localizator.h"
 #include "game/progress/GameSettings.h"
 
 namespace game {
 
-BootLoader::BootLoader(engine::di::Container& container) {
+BootLoader::BootLoader() {
     engine::DeviceServices& device = engine::Device();
-    // The engine's loop and the front end's pacing both hold the rate.
-    container.Resolve<engine::Engine>("BootLoader").targetFrameRate(kTargetFrameRate);
     device.framePacing.targetFrameRate(kTargetFrameRate);
     device.framePacing.vSyncCount(0);
 

@@ -11,8 +11,7 @@ class BootLoader {
 public:
     static constexpr int kTargetFrameRate = 60;
 
-    // Resolves the engine from the container.
-    explicit BootLoader(engine::di::Container& container);
+    BootLoader();
 };
 
 // Binds the BootLoader, created as soon as the container starts.

@@ -56,7 +56,7 @@ protected:
 
 TEST_F(GameHostTest, BootsThroughTheBootSceneIntoTheRaceSceneBehindTheLoadingScreen) {
     // The container has started: the boot service ran at once.
-    EXPECT_EQ(host->engine().targetFrameRate(), 60);
+    EXPECT_EQ(engine::Device().framePacing.targetFrameRate(), 60);
     EXPECT_EQ(engine::Device().framePacing.vSyncCount(), 0);
     host->Frames(1);
     EXPECT_EQ(OpenScenes(), std::vector<std::string>{"Boot"});

@@ -36,9 +36,8 @@ protected:
 
 TEST_F(BootLoaderTest, TheContainerStartsItWithFramePacingAndTheAdvertisingSdk) {
     engine::DeviceServices& device = engine::Device();
-    EXPECT_EQ(engine.targetFrameRate(), -1);
+    EXPECT_EQ(device.framePacing.targetFrameRate(), -1);
     project.Start();  // created at start: nobody asks for it
-    EXPECT_EQ(engine.targetFrameRate(), 60);
     EXPECT_EQ(device.framePacing.targetFrameRate(), 60);
     EXPECT_EQ(device.framePacing.vSyncCount(), 0);
     EXPECT_TRUE(device.ads.appPauseOnBackground());
@@ -63,7 +62,7 @@ TEST_F(BootLoaderTest, TheStoredLanguageIsRestoredOnlyWhenTheServiceOffersIt) {
         SCOPED_TRACE(c.stored + " over " + c.before);
         settings().m_language.SetAndSave(c.stored);
         Localizator::m_Instance().m_language(c.before);
-        BootLoader boot(project);
+        const BootLoader boot;
         EXPECT_EQ(Localizator::m_Instance().m_language(), c.expected);
         EXPECT_EQ(settings().m_language.m_value, c.stored);  // the store is left as it was
     }
