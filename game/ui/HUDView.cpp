@@ -1,5 +1,6 @@
 #include "game/ui/HUDView.h"
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include "engine/scene/SceneObject.h"
@@ -46,9 +47,9 @@ void HUDView::m_raceTime(float value) {
         return;
     }
     // Written every frame: a short text that stays within the string's own storage.
-    char buffer[32];
-    const auto written = fmt::format_to_n(buffer, sizeof(buffer), "{:.2f}", value);
-    label->text(std::string(buffer, written.out));
+    fmt::memory_buffer buffer;
+    fmt::format_to(std::back_inserter(buffer), FMT_COMPILE("{:.2f}"), value);
+    label->text(std::string(buffer.data(), buffer.size()));
 }
 
 }  // namespace game
