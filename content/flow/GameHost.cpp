@@ -7,6 +7,7 @@
 #include "content/flow/LoadingScreen.h"
 #include "content/scenes/BootScene.h"
 #include "engine/resources/TemplateLibrary.h"
+#include "engine/services/Device.h"
 #include "engine/time/MainLoop.h"
 #include "game/flow/BootLoader.h"
 #include "game/flow/SceneQueue.h"
@@ -43,6 +44,9 @@ GameHost::GameHost()
 
     sceneManager_->RegisterScene(kBootScenePath, &BuildBootScene);
     sceneManager_->RegisterScene(kRaceScenePath, &BuildRaceScene);
+
+    // The advertising stand-in runs on real time, frame by frame, like the device's SDK.
+    engine_.AddFrameHook([this] { engine::Device().ads.Update(engine_.time().unscaledDeltaTime()); });
 
     project.Start();
     // The first scene is the engine's to load; every later one goes through the scene queue.

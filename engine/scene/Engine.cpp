@@ -90,6 +90,7 @@ void Engine::Step(float realDelta) {
     if (inputHook_) {
         inputHook_();
     }
+    RunFrameHooks();
     RunPendingStarts();
     for (int i = 0; i < fixedSteps; ++i) {
         time_.BeginFixedStep();
@@ -119,6 +120,32 @@ void Engine::Step(float realDelta) {
     }
     // Debug lines stay for their duration of game time, and at least the frame they were drawn in.
     DebugLines::Expire(time_.deltaTime());
+}
+
+Engine::FrameHookId Engine::AddFrameHook(std::function<void()> hook) {
+    const FrameHookId id = nextFrameHookId_++;
+    frameHooks_.push_back({id, std::move(hook)});
+    return id;
+}
+
+void Engine::RemoveFrameHook(FrameHookId id) {
+    for (FrameHook& entry : frameHooks_) {
+        if (entry.id == id) {
+            entry.hook = nullptr;
+        }
+    }
+}
+
+void Engine::RunFrameHooks() {
+    const std::size_t count = frameHooks_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (frameHooks_[i].hook) {
+            // A hook may add others (the vector may move), so call through a fresh index each time.
+            auto& hook = frameHooks_[i].hook;
+            hook();
+        }
+    }
+    std::erase_if(frameHooks_, [](const FrameHook& entry) { return !entry.hook; });
 }
 
 // --- component states ---

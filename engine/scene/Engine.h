@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +45,11 @@ public:
     bool isStepping() const { return stepping_; }
     void SetInputHook(std::function<void()> hook) { inputHook_ = std::move(hook); }
     void SetRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
+    // Services that advance once per frame (scene loading, the ad stand-in) hook in here. The hooks
+    // run right after the input hook, in the order added; one added during a frame runs from the next.
+    using FrameHookId = std::uint64_t;
+    FrameHookId AddFrameHook(std::function<void()> hook);
+    void RemoveFrameHook(FrameHookId id);
 
     // Asks the main loop to end after the current frame.
     void Quit() { quitRequested_ = true; }
@@ -110,6 +116,7 @@ private:
     void ReportFailure(const Component& component, const char* what);
     void RunPendingStarts();
     void FlushAwakeBatch();
+    void RunFrameHooks();
 
     // Recomputes activeInHierarchy below object and tells the components what changed.
     void PropagateActivation(SceneObject& object);
@@ -147,6 +154,12 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::function<void()> inputHook_;
     std::function<void()> renderHook_;
+    struct FrameHook {
+        FrameHookId id;
+        std::function<void()> hook;  // empty once removed, until the list is compacted
+    };
+    std::vector<FrameHook> frameHooks_;
+    FrameHookId nextFrameHookId_ = 1;
     bool stepping_ = false;
     bool quitRequested_ = false;
 };

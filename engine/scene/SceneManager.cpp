@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -134,25 +133,6 @@ void AsyncOperation::OnCompleted(std::function<void(AsyncOperation&)> callback) 
 
 // --- SceneManager ---
 
-// The engine offers no per-frame call for services, so the manager drives itself from a component
-// that updates before every other one.
-class SceneManagerFrames final : public Component {
-public:
-    static constexpr int kExecutionOrder = std::numeric_limits<int>::min();
-    explicit SceneManagerFrames(SceneManager& manager) : manager_(&manager) {}
-    void Detach() { manager_ = nullptr; }
-
-protected:
-    void Update() override {
-        if (manager_ != nullptr) {
-            manager_->Advance();
-        }
-    }
-
-private:
-    SceneManager* manager_;
-};
-
 SceneManager::SceneManager(Engine& engine, di::Container& projectContainer)
     : engine_(engine), project_(projectContainer), persistent_(std::make_shared<detail::SceneRecord>()) {
     persistent_->name = engine.persistentScene().name();
@@ -160,16 +140,11 @@ SceneManager::SceneManager(Engine& engine, di::Container& projectContainer)
     persistent_->state = State::Loaded;
     persistent_->scene = &engine.persistentScene();
     persistent_->persistent = true;
-    SceneObject& frames = engine.persistentScene().CreateObject("SceneManager frames");
-    frames_ = frames.AddComponent<SceneManagerFrames>(*this);
+    frameHook_ = engine.AddFrameHook([this] { Advance(); });
 }
 
 SceneManager::~SceneManager() {
-    // Its object may outlive this frame; it must not call back meanwhile.
-    if (auto* frames = static_cast<SceneManagerFrames*>(frames_.get())) {
-        frames->Detach();
-        Destroy(frames->gameObject());
-    }
+    engine_.RemoveFrameHook(frameHook_);
     const std::vector<Scene*> open = engine_.scenes();
     for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) {
         detail::SceneRecord& record = **it;

@@ -127,8 +127,8 @@ public:
     static constexpr int kBackgroundLoadFrames = 3;
     static constexpr int kBackgroundUnloadFrames = 2;
 
-    // The engine and the project container must outlive the manager. The manager advances itself
-    // once per frame from a component on an object of the persistent scene ("SceneManager frames").
+    // The engine and the project container must outlive the manager, which advances from one of the
+    // engine's frame hooks.
     SceneManager(Engine& engine, di::Container& projectContainer);
     // Unloads the scenes it loaded and disposes their containers.
     ~SceneManager();
@@ -179,7 +179,6 @@ public:
     di::Container& projectContainer() const { return project_; }
 
 private:
-    friend class SceneManagerFrames;
     // Completes the operations whose frame has come; once per frame.
     void Advance();
 
@@ -206,7 +205,7 @@ private:
     detail::ListenerList<SceneHandle, LoadSceneMode> loaded_;
     detail::ListenerList<SceneHandle> unloaded_;
     int frame_ = 0;  // Advance calls so far
-    Ref<Component> frames_;
+    std::uint64_t frameHook_ = 0;  // the engine's frame hook that advances it
 };
 
 }  // namespace engine
