@@ -5,6 +5,7 @@
 
 #include "engine/resources/AssetRead.h"
 #include "engine/scene/Scene.h"
+#include "game/presentation/CarView.h"
 #include "game/progress/CarData.h"
 #include "game/race/CarEngine.h"
 
@@ -37,6 +38,7 @@ engine::Template MakeCarTemplate(std::string name, std::shared_ptr<const game::C
             engine::SceneObject& root = scene.CreateObject(name, parent);
             root.AddComponent<game::CarData>(carSettings);
             root.AddComponent<game::CarEngine>();
+            root.AddComponent<game::CarView>();
             engine::SceneObject& body = scene.CreateObject("CarBase", &root.transform());
             scene.CreateObject("Bone_top", &body.transform());
             return root;

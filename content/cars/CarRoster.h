@@ -15,7 +15,7 @@ std::unique_ptr<game::AllCars> LoadAllCars();
 
 game::CarSettings ReadCarSettings(const engine::SettingsAsset& asset);
 
-// The template of one car: a root carrying CarData and CarEngine, with the body ("CarBase") and the
+// The template of one car: a root carrying CarData, CarEngine and CarView, with the body ("CarBase") and the
 // camera's anchor ("CarBase/Bone_top") below it.
 engine::Template MakeCarTemplate(std::string name, std::shared_ptr<const game::CarSettings> carSettings);
 

@@ -4,6 +4,7 @@
 
 #include "content/cars/CarRoster.h"
 #include "engine/scene/Engine.h"
+#include "game/presentation/CarView.h"
 #include "game/progress/CarData.h"
 #include "game/race/CarEngine.h"
 
@@ -37,6 +38,7 @@ TEST(CarRoster, EveryTemplateBuildsARaceableCarThatKnowsItsIdentity) {
         ASSERT_NE(data, nullptr) << id;
         EXPECT_EQ(data->m_carSettings->m_id, id);
         EXPECT_NE(root.GetComponent<game::CarEngine>(), nullptr) << id;
+        EXPECT_NE(root.GetComponent<game::CarView>(), nullptr) << id;
         EXPECT_NE(root.transform().Find("CarBase/Bone_top"), nullptr) << id;
     }
 }
