@@ -1,33 +1,14 @@
 // The engine's frame cost: one Step with 1,000 active components, a component's every-frame call,
 // a routine resume, and for comparison a loop of three std::function calls per item. Every
-// benchmark counts the heap allocations of its measured loop through the replaced operator new
-// below: a steady-state frame should make none.
+// benchmark counts the heap allocations of its measured loop (bench/AllocationCounter.h):
+// a steady-state frame should make none.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "engine/scene/Engine.h"
-
-namespace {
-long long allocations = 0;
-}  // namespace
-
-// g++ sees the malloc behind operator new and the free behind operator delete once both are inlined
-// and calls them mismatched; they are the matching pair here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -53,12 +34,12 @@ engine::Routine Loop(long long& resumes) {
 template <class F>
 void Measure(benchmark::State& state, int itemsPerIteration, F&& body) {
     body();  // warm-up: the engine's lists reach their steady capacity
-    const long long before = allocations;
+    const long long before = bench::allocations;
     for (auto _ : state) {
         body();
     }
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["allocs_per_iter"] = static_cast<double>(allocations - before) / iterations;
+    state.counters["allocs_per_iter"] = static_cast<double>(bench::allocations - before) / iterations;
     state.counters["ns_per_item"] = benchmark::Counter(static_cast<double>(itemsPerIteration) * iterations,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

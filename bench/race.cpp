@@ -1,7 +1,7 @@
 // Whole headless races: races per second through the sim's code path (scene load, countdown, race,
 // game over, reward, scene unload; everything but drawing), the cost of one racing frame with four
 // cars, and as the limit a plain loop of the same drive-model arithmetic for the same four cars.
-// The measured loops count heap allocations through the replaced operator new below.
+// The measured loops count heap allocations (bench/AllocationCounter.h).
 //
 // The store lives on /dev/shm when there is one, so a flush costs its SQLite work but no disk sync:
 // the game writes at most a handful of values per race, and bench_prefs measures a synced flush.
@@ -24,34 +24,7 @@
 #include "game/race/CarEngineSettings.h"
 #include "game/race/DragRaceManager.h"
 
-namespace {
-long long allocations = 0;
-}  // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
+#include "bench/AllocationCounter.h"
 
 namespace {
 
@@ -87,7 +60,7 @@ void BM_WholeRaces(benchmark::State& state) {
     content::sim::GameRun run(Options(store));
     run.RunRace();  // the first race loads what later races reuse
     long long frames = 0;
-    const long long before = allocations;
+    const long long before = bench::allocations;
     for (auto _ : state) {
         const double start = run.engine().time().timeAsDouble();
         benchmark::DoNotOptimize(run.RunRace());
@@ -96,7 +69,7 @@ void BM_WholeRaces(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     state.counters["frames/race"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
     state.counters["allocs/race"] =
-        static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::allocations - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_WholeRaces)->Unit(benchmark::kMicrosecond);
 
@@ -121,11 +94,11 @@ void BM_RaceFrame(benchmark::State& state) {
                 run.BeginRace();
             }
         }
-        const long long before = allocations;
+        const long long before = bench::allocations;
         const auto start = std::chrono::steady_clock::now();
         run.StepRace();
         const auto end = std::chrono::steady_clock::now();
-        const long long made = allocations - before;
+        const long long made = bench::allocations - before;
         frameAllocations += made;
         allocationFreeFrames += made == 0 ? 1 : 0;
         ++measuredFrames;
@@ -153,7 +126,7 @@ void BM_DriveModelLoop(benchmark::State& state) {
     };
     std::vector<Car> cars(kCars);
     float fixedLag = 0.0f;
-    const long long before = allocations;
+    const long long before = bench::allocations;
     for (auto _ : state) {
         fixedLag += dt;
         while (fixedLag >= fixedDt) {
@@ -191,7 +164,7 @@ void BM_DriveModelLoop(benchmark::State& state) {
         benchmark::DoNotOptimize(cars.data());
     }
     state.counters["allocs/frame"] =
-        static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::allocations - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DriveModelLoop)->Unit(benchmark::kNanosecond);
 
