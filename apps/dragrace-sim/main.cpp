@@ -12,6 +12,7 @@
 
 #include "content/sim/GameRun.h"
 #include "engine/log/Log.h"
+#include "engine/resources/Resources.h"
 
 namespace {
 
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
     std::string eventsFile;
     std::string upgrade;
     bool verbose = false;
+    std::string dataFolder;
+    app.add_option("--data", dataFolder, "the game's data folder (default: assets/ next to the program or in the source tree)")
+        ->check(CLI::ExistingDirectory);
     app.add_option("--races", races, "races to run")->check(CLI::PositiveNumber);
     app.add_option("--seed", seed, "seed of the game's random source");
     app.add_option("--store", store,
@@ -81,6 +85,7 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"auto"}));
     app.add_flag("--verbose", verbose, "tell each race: countdown, shifts with grades, finish order, reward");
     CLI11_PARSE(app, argc, argv);
+    engine::Resources::SetDataFolder(dataFolder);
 
     GameRunOptions options;
     options.seed = seed;
