@@ -1,0 +1,164 @@
+#include "engine/audio/WavFile.h"
+
+#include <fmt/format.h>
+
+#include <bit>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+constexpr std::uint16_t kFormatPcm = 1;
+constexpr std::uint16_t kFormatFloat = 3;
+constexpr std::uint16_t kFormatExtensible = 0xFFFE;
+
+std::uint32_t ReadU32(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    }
+    return value;
+}
+
+std::uint16_t ReadU16(std::string_view bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                      (static_cast<unsigned char>(bytes[at + 1]) << 8));
+}
+
+struct Format {
+    std::uint16_t tag = 0;
+    std::uint16_t channels = 0;
+    std::uint32_t sampleRate = 0;
+    std::uint16_t blockAlign = 0;
+    std::uint16_t bitsPerSample = 0;
+};
+
+// One sample of the given width, scaled to [-1, 1).
+float DecodeSample(const unsigned char* p, const Format& format) {
+    switch (format.bitsPerSample) {
+        case 8:
+            return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
+        case 16:
+            return static_cast<float>(static_cast<std::int16_t>(p[0] | (p[1] << 8))) / 32768.0f;
+        case 24: {
+            const std::uint32_t raw = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                                      (static_cast<std::uint32_t>(p[2]) << 16);
+            const auto value = static_cast<std::int32_t>(raw << 8) >> 8;  // sign-extend
+            return static_cast<float>(value) / 8388608.0f;
+        }
+        default: {
+            const std::uint32_t raw = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                                      (static_cast<std::uint32_t>(p[2]) << 16) |
+                                      (static_cast<std::uint32_t>(p[3]) << 24);
+            if (format.tag == kFormatFloat) {
+                return std::bit_cast<float>(raw);
+            }
+            return static_cast<float>(static_cast<double>(static_cast<std::int32_t>(raw)) / 2147483648.0);
+        }
+    }
+}
+
+Format ParseFormat(std::string_view chunk, std::string_view file) {
+    if (chunk.size() < 16) {
+        throw WavError(fmt::format("{}: fmt chunk has {} bytes, needs at least 16", file, chunk.size()));
+    }
+    Format format{ReadU16(chunk, 0), ReadU16(chunk, 2), ReadU32(chunk, 4), ReadU16(chunk, 12),
+                  ReadU16(chunk, 14)};
+    if (format.tag == kFormatExtensible) {
+        if (chunk.size() < 26) {
+            throw WavError(fmt::format("{}: extensible fmt chunk has {} bytes, needs at least 26", file,
+                                       chunk.size()));
+        }
+        format.tag = ReadU16(chunk, 24);  // the sub-format GUID starts with the format tag
+    }
+    if (format.tag != kFormatPcm && format.tag != kFormatFloat) {
+        throw WavError(fmt::format("{}: unsupported format tag {} (PCM or 32-bit float only)", file, format.tag));
+    }
+    if (format.channels != 1 && format.channels != 2) {
+        throw WavError(fmt::format("{}: unsupported channel count {} (mono or stereo only)", file, format.channels));
+    }
+    const bool pcmWidth = format.bitsPerSample == 8 || format.bitsPerSample == 16 || format.bitsPerSample == 24 ||
+                          format.bitsPerSample == 32;
+    if ((format.tag == kFormatPcm && !pcmWidth) || (format.tag == kFormatFloat && format.bitsPerSample != 32)) {
+        throw WavError(fmt::format("{}: unsupported {} bits per sample for {}", file, format.bitsPerSample,
+                                   format.tag == kFormatPcm ? "PCM" : "float"));
+    }
+    if (format.sampleRate == 0 || format.sampleRate > 1'000'000) {
+        throw WavError(fmt::format("{}: unsupported sample rate {}", file, format.sampleRate));
+    }
+    if (format.blockAlign != format.channels * format.bitsPerSample / 8) {
+        throw WavError(fmt::format("{}: block align {} does not match {} channel(s) of {} bits", file,
+                                   format.blockAlign, format.channels, format.bitsPerSample));
+    }
+    return format;
+}
+
+}  // namespace
+
+std::shared_ptr<const AudioClip> DecodeWav(std::string_view bytes, std::string clipName, std::string_view file) {
+    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") {
+        throw WavError(fmt::format("{}: not a RIFF WAVE file", file));
+    }
+    std::optional<Format> format;
+    std::size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const std::string_view id = bytes.substr(at, 4);
+        const std::uint32_t size = ReadU32(bytes, at + 4);
+        at += 8;
+        if (size > bytes.size() - at) {
+            throw WavError(fmt::format("{}: truncated \"{}\" chunk (declares {} bytes, {} present)", file, id,
+                                       size, bytes.size() - at));
+        }
+        const std::string_view chunk = bytes.substr(at, size);
+        if (id == "fmt ") {
+            format = ParseFormat(chunk, file);
+        } else if (id == "data") {
+            if (!format) {
+                throw WavError(fmt::format("{}: data chunk before the fmt chunk", file));
+            }
+            if (size % format->blockAlign != 0) {
+                throw WavError(fmt::format("{}: data chunk of {} bytes is not a whole number of {}-byte frames",
+                                           file, size, format->blockAlign));
+            }
+            const std::size_t width = format->bitsPerSample / 8u;
+            std::vector<float> samples(size / width);
+            const auto* p = reinterpret_cast<const unsigned char*>(chunk.data());
+            for (std::size_t i = 0; i < samples.size(); ++i) {
+                samples[i] = DecodeSample(p + i * width, *format);
+            }
+            return std::make_shared<const AudioClip>(std::move(clipName), static_cast<int>(format->sampleRate),
+                                                     format->channels, std::move(samples));
+        }
+        at += size + (size & 1u);  // chunks are padded to an even size
+    }
+    throw WavError(fmt::format("{}: no data chunk", file));
+}
+
+std::shared_ptr<const AudioClip> LoadWavFile(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error)) {
+        throw WavError(fmt::format("{}: not a regular file", path.string()));
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw WavError(fmt::format("{}: cannot open the file", path.string()));
+    }
+    std::string bytes;
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        in.setstate(std::ios::badbit);
+    }
+    if (in.bad()) {
+        throw WavError(fmt::format("{}: read error", path.string()));
+    }
+    return DecodeWav(bytes, path.stem().string(), path.string());
+}
+
+}  // namespace engine
