@@ -1,0 +1,59 @@
+#include "game/audio/AudioResources.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <map>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/MediaRequest.h"
+#include "engine/log/Log.h"
+#include "engine/resources/Resources.h"
+
+namespace game {
+
+namespace {
+// Built-in clip -> the clip that replaces it. Filled by GetAudio, never emptied.
+std::map<AudioResources::Clip, AudioResources::Clip>& _Clips() {
+    static std::map<AudioResources::Clip, AudioResources::Clip> clips;
+    return clips;
+}
+}  // namespace
+
+std::string AudioResources::SoundUrl(const std::string& clipName) {
+    std::string folder =
+        std::filesystem::absolute(engine::Resources::DataFolder()).lexically_normal().generic_string();
+    if (!folder.empty() && folder.back() == '/') {
+        folder.pop_back();
+    }
+    const auto cut = folder.rfind('/');
+    folder.resize(cut == std::string::npos ? 0 : cut);
+    return "file://" + folder + "/Sounds/" + clipName + ".wav";
+}
+
+engine::Routine AudioResources::GetAudio(Clip clip, Response response) {
+    if (!response) {
+        co_return;
+    }
+    if (!clip || IsMobileOrEditor()) {
+        response(clip);
+        co_return;
+    }
+    if (const auto found = _Clips().find(clip); found != _Clips().end()) {
+        response(found->second);
+        co_return;
+    }
+    const std::string url = SoundUrl(clip->name());
+    auto request = std::make_unique<engine::MediaRequest>(url);
+    co_await engine::WaitUntil{[&request] { return request->isDone(); }};
+    Clip result = clip;
+    if (!request->error().empty()) {
+        engine::log::Error(fmt::format("error request [{0}, {1}]", url, request->error()));
+    } else {
+        result = request->clip();
+    }
+    _Clips()[clip] = result;
+    response(result);
+}
+
+}  // namespace game

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/routine/Routine.h"
+
+namespace engine {
+class AudioClip;
+}
+
+namespace game {
+
+// Lets desktop builds replace built-in clips with WAV files in a "Sounds" folder beside the data
+// folder. Process-wide, no instances: each built-in clip's replacement (the file's clip, or the
+// built-in clip itself when its file could not be read) is remembered for the whole run.
+class AudioResources {
+public:
+    using Clip = std::shared_ptr<const engine::AudioClip>;
+    using Response = std::function<void(Clip)>;
+
+    // Run the returned routine on one of the caller's components. It calls `response` once with the
+    // clip to use in place of `clip`: during its first step unless a file has to be read, else on a
+    // later frame. Phone and editor builds, a null clip, or an already answered clip never read a file.
+    static engine::Routine GetAudio(Clip clip, Response response);
+
+    // The URL a clip's replacement file is requested from: "file://" + the folder holding the data
+    // folder + "/Sounds/" + name + ".wav".
+    static std::string SoundUrl(const std::string& clipName);
+
+    // Phone builds and the editor keep every built-in clip. Neither exists here, so this is false
+    // unless tests pretend otherwise.
+    static bool IsMobileOrEditor() { return isMobileOrEditor_; }
+    static void SetMobileOrEditorForTests(bool value) { isMobileOrEditor_ = value; }
+
+private:
+    static inline bool isMobileOrEditor_ = false;
+};
+
+}  // namespace game
