@@ -1,6 +1,7 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -10,10 +11,17 @@
 namespace engine {
 
 namespace {
-float DivideOrZero(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
+float DivideOrZero(float a, float b) {
+    return b == 0.0f ? 0.0f : a / b;
+}
+
+// Stamps of world compositions; 0 stands for "no parent".
+std::atomic<std::uint64_t> lastWorldStamp{0};
 }  // namespace
 
-const std::string& Transform::name() const { return object_.name(); }
+const std::string& Transform::name() const {
+    return object_.name();
+}
 
 Transform& Transform::root() {
     Transform* node = this;
@@ -23,15 +31,17 @@ Transform& Transform::root() {
     return *node;
 }
 
-std::vector<Transform*>& Transform::siblings() { return parent_ ? parent_->children_ : object_.scene_->roots_; }
+std::vector<Transform*>& Transform::siblings() {
+    return parent_ ? parent_->children_ : object_.scene_->roots_;
+}
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) {
         return;
     }
     if (parent != nullptr && parent->IsChildOf(*this)) {
-        throw std::logic_error(
-            fmt::format("\"{}\" cannot be put under \"{}\", which is itself or below it", name(), parent->name()));
+        throw std::logic_error(fmt::format("\"{}\" cannot be put under \"{}\", which is itself or below it",
+                                           name(), parent->name()));
     }
     const Vector3 worldPosition = position();
     const Quaternion worldRotation = rotation();
@@ -50,8 +60,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         position(worldPosition);
         rotation(worldRotation);
         const Vector3 parentScale = parent ? parent->lossyScale() : Vector3::one();
-        localScale_ = {DivideOrZero(worldScale.x, parentScale.x), DivideOrZero(worldScale.y, parentScale.y),
-                       DivideOrZero(worldScale.z, parentScale.z)};
+        localScale(Vector3{DivideOrZero(worldScale.x, parentScale.x),
+                           DivideOrZero(worldScale.y, parentScale.y),
+                           DivideOrZero(worldScale.z, parentScale.z)});
     }
     object_.engine().PropagateActivation(object_);
 }
@@ -76,7 +87,9 @@ void Transform::SetSiblingIndex(int index) {
     list.insert(list.begin() + clamped, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(siblings().size())); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(static_cast<int>(siblings().size()));
+}
 
 Transform* Transform::Find(std::string_view path) const {
     if (path.empty()) {
@@ -115,20 +128,35 @@ void Transform::SetLocalPositionAndRotation(Vector3 position, Quaternion rotatio
     localRotation(rotation);
 }
 
+const Transform::World& Transform::world() const {
+    const World* above = parent_ ? &parent_->world() : nullptr;
+    const std::uint64_t parentStamp = above ? above->stamp : 0;
+    if (worldCurrent_ && world_.parentStamp == parentStamp) {
+        return world_;
+    }
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    world_.matrix = above ? above->matrix * local : local;
+    world_.rotation = above ? (above->rotation * localRotation_).normalized() : localRotation_;
+    world_.parentStamp = parentStamp;
+    world_.stamp = lastWorldStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+    worldCurrent_ = true;
+    return world_;
+}
+
 Vector3 Transform::position() const {
-    return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
+    return parent_ ? parent_->world().matrix.MultiplyPoint3x4(localPosition_) : localPosition_;
 }
 
 void Transform::position(Vector3 value) {
-    localPosition_ = parent_ ? parent_->worldToLocalMatrix().MultiplyPoint3x4(value) : value;
+    localPosition(parent_ ? parent_->worldToLocalMatrix().MultiplyPoint3x4(value) : value);
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+    return world().rotation;
 }
 
 void Transform::rotation(Quaternion value) {
-    localRotation_ = (parent_ ? Inverse(parent_->rotation()) * value : value).normalized();
+    localRotation(parent_ ? Inverse(parent_->rotation()) * value : value);
 }
 
 Vector3 Transform::lossyScale() const {
@@ -142,11 +170,6 @@ Vector3 Transform::lossyScale() const {
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
     this->position(position);
     this->rotation(rotation);
-}
-
-Matrix4x4 Transform::localToWorldMatrix() const {
-    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 point) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,13 +50,25 @@ public:
 
     // --- local placement ---
     Vector3 localPosition() const { return localPosition_; }
-    void localPosition(Vector3 value) { localPosition_ = value; }
+    void localPosition(Vector3 value) {
+        localPosition_ = value;
+        worldCurrent_ = false;
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void localRotation(Quaternion value) { localRotation_ = value.normalized(); }
+    void localRotation(Quaternion value) {
+        localRotation_ = value.normalized();
+        worldCurrent_ = false;
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void localEulerAngles(Vector3 degrees) { localRotation_ = Quaternion::Euler(degrees); }
+    void localEulerAngles(Vector3 degrees) {
+        localRotation_ = Quaternion::Euler(degrees);
+        worldCurrent_ = false;
+    }
     Vector3 localScale() const { return localScale_; }
-    void localScale(Vector3 value) { localScale_ = value; }
+    void localScale(Vector3 value) {
+        localScale_ = value;
+        worldCurrent_ = false;
+    }
     void SetLocalPositionAndRotation(Vector3 position, Quaternion rotation);
 
     // --- world placement ---
@@ -75,7 +88,7 @@ public:
     Vector3 right() const { return rotation() * Vector3::right(); }
     Vector3 up() const { return rotation() * Vector3::up(); }
 
-    Matrix4x4 localToWorldMatrix() const;
+    Matrix4x4 localToWorldMatrix() const { return world().matrix; }
     Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
     // Points are moved, rotated and scaled; directions only rotated; vectors rotated and scaled.
     Vector3 TransformPoint(Vector3 point) const { return localToWorldMatrix().MultiplyPoint3x4(point); }
@@ -90,15 +103,28 @@ public:
     void Rotate(Vector3 axis, float angleDegrees, Space relativeTo = Space::Self);
     // Turns forward towards the world point, up as close to worldUp as that allows.
     void LookAt(Vector3 worldPosition, Vector3 worldUp = Vector3::up());
-    void LookAt(const Transform& target, Vector3 worldUp = Vector3::up()) { LookAt(target.position(), worldUp); }
+    void LookAt(const Transform& target, Vector3 worldUp = Vector3::up()) {
+        LookAt(target.position(), worldUp);
+    }
 
 private:
     friend class SceneObject;
     friend class Scene;
     friend class Engine;
 
+    // The composed world placement. stamp is unique in the process for each composition, so a
+    // child sees any change above it (including a new or no parent) as a different parent stamp;
+    // this also holds when the engine rewires parent_ directly.
+    struct World {
+        Matrix4x4 matrix;
+        Quaternion rotation;
+        std::uint64_t stamp = 0;
+        std::uint64_t parentStamp = 0;
+    };
+
     explicit Transform(SceneObject& object) : object_(object) {}
     std::vector<Transform*>& siblings();
+    const World& world() const;
 
     SceneObject& object_;
     Transform* parent_ = nullptr;
@@ -106,6 +132,8 @@ private:
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
+    mutable World world_;
+    mutable bool worldCurrent_ = false;  // false after any local change
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "engine/scene/Engine.h"
@@ -96,6 +97,91 @@ TEST_F(Hierarchy, ReparentingKeepsWorldOrLocalValues) {
     }
 }
 
+// World values composed from scratch through the parents, to check what the nodes keep.
+Matrix4x4 Composed(const Transform& node) {
+    const Matrix4x4 local = Matrix4x4::TRS(node.localPosition(), node.localRotation(), node.localScale());
+    return node.parent() ? Composed(*node.parent()) * local : local;
+}
+
+Quaternion ComposedRotation(const Transform& node) {
+    return node.parent() ? (ComposedRotation(*node.parent()) * node.localRotation()).normalized()
+                         : node.localRotation();
+}
+
+TEST_F(Hierarchy, KeptWorldValuesFollowEveryChangeAbove) {
+    Transform& top = Node("top");
+    Transform& middle = Node("middle", &top);
+    Transform& leaf = Node("leaf", &middle);
+    Transform& other = Node("other");
+    other.position({0, 0, 9});
+    other.eulerAngles({0, 45, 0});
+    middle.localPosition({0, 1, 0});
+    leaf.localPosition({0, 0, 2});
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"top moved",
+         [&] {
+             top.localPosition({3, 0, 0});
+         }},
+        {"top turned", [&] { top.localRotation(Quaternion::Euler(0, 90, 0)); }},
+        {"top scaled",
+         [&] {
+             top.localScale({2, 1, 3});
+         }},
+        {"top euler angles",
+         [&] {
+             top.localEulerAngles({10, 20, 30});
+         }},
+        {"middle placed in world",
+         [&] {
+             middle.SetPositionAndRotation({1, 2, 3}, Quaternion::Euler(0, 0, 90));
+         }},
+        {"middle rotated in world",
+         [&] {
+             middle.Rotate({0, 1, 0}, 30, Space::World);
+         }},
+        {"middle translated",
+         [&] {
+             middle.Translate({0, 0, 1});
+         }},
+        {"middle under another parent", [&] { middle.SetParent(&other); }},
+        {"new parent moved",
+         [&] {
+             other.Translate({1, 0, 0}, Space::World);
+         }},
+        {"middle to the root, local kept", [&] { middle.SetParent(nullptr, false); }},
+        {"middle back under top, local kept", [&] { middle.SetParent(&top, false); }},
+        {"old parent moved after the move",
+         [&] {
+             other.localPosition({-5, 0, 0});
+         }},
+        {"reordered",
+         [&] {
+             middle.SetSiblingIndex(0);
+             top.SetAsLastSibling();
+         }},
+        {"leaf turned to look",
+         [&] {
+             leaf.LookAt(Vector3{0, 0, 0});
+         }},
+    };
+    Transform* const nodes[] = {&top, &middle, &leaf, &other};
+    for (const Step& step : steps) {
+        for (const Transform* node : nodes) {
+            (void)node->position();  // keep the values from before the change
+        }
+        step.change();
+        for (const Transform* node : nodes) {
+            EXPECT_EQ(node->localToWorldMatrix(), Composed(*node)) << step.what << ", " << node->name();
+            EXPECT_EQ(node->rotation(), ComposedRotation(*node)) << step.what << ", " << node->name();
+            ExpectNear(node->position(), Composed(*node).GetPosition(), step.what);
+        }
+    }
+}
+
 TEST_F(Hierarchy, ChildrenKeepTheirOrder) {
     Transform& parent = Node("parent");
     Transform& a = Node("a", &parent);
@@ -130,7 +216,7 @@ TEST_F(Hierarchy, FindByNameOrPath) {
         Transform* expected;
     };
     const Case cases[] = {
-        {"Body", &body}, {"Body/Wheel", &wheel}, {"Wheel", nullptr}, {"Body/", nullptr},
+        {"Body", &body}, {"Body/Wheel", &wheel},   {"Wheel", nullptr},      {"Body/", nullptr},
         {"", nullptr},   {"Body//Wheel", nullptr}, {"Nope/Wheel", nullptr},
     };
     for (const Case& c : cases) {
