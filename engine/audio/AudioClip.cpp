@@ -27,7 +27,8 @@ std::shared_ptr<const AudioClip> AudioClip::Tone(std::string name, float frequen
     }
     const auto frames = static_cast<std::size_t>(std::lround(static_cast<double>(seconds) * sampleRate));
     // 5 ms fades, or a third of a very short tone.
-    const std::size_t fade = std::max<std::size_t>(1, std::min(frames / 3, static_cast<std::size_t>(sampleRate / 200)));
+    const std::size_t fade =
+        std::max<std::size_t>(1, std::min(frames / 3, static_cast<std::size_t>(sampleRate / 200)));
     std::vector<float> samples(frames);
     const double step = 2.0 * std::numbers::pi * frequency / sampleRate;
     for (std::size_t i = 0; i < frames; ++i) {

@@ -47,15 +47,16 @@ float DecodeSample(const unsigned char* p, const Format& format) {
         case 16:
             return static_cast<float>(static_cast<std::int16_t>(p[0] | (p[1] << 8))) / 32768.0f;
         case 24: {
-            const std::uint32_t raw = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+            const std::uint32_t raw = static_cast<std::uint32_t>(p[0]) |
+                                      (static_cast<std::uint32_t>(p[1]) << 8) |
                                       (static_cast<std::uint32_t>(p[2]) << 16);
             const auto value = static_cast<std::int32_t>(raw << 8) >> 8;  // sign-extend
             return static_cast<float>(value) / 8388608.0f;
         }
         default: {
-            const std::uint32_t raw = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                                      (static_cast<std::uint32_t>(p[2]) << 16) |
-                                      (static_cast<std::uint32_t>(p[3]) << 24);
+            const std::uint32_t raw =
+                static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
             if (format.tag == kFormatFloat) {
                 return std::bit_cast<float>(raw);
             }
@@ -72,20 +73,23 @@ Format ParseFormat(std::string_view chunk, std::string_view file) {
                   ReadU16(chunk, 14)};
     if (format.tag == kFormatExtensible) {
         if (chunk.size() < 26) {
-            throw WavError(fmt::format("{}: extensible fmt chunk has {} bytes, needs at least 26", file,
-                                       chunk.size()));
+            throw WavError(
+                fmt::format("{}: extensible fmt chunk has {} bytes, needs at least 26", file, chunk.size()));
         }
         format.tag = ReadU16(chunk, 24);  // the sub-format GUID starts with the format tag
     }
     if (format.tag != kFormatPcm && format.tag != kFormatFloat) {
-        throw WavError(fmt::format("{}: unsupported format tag {} (PCM or 32-bit float only)", file, format.tag));
+        throw WavError(
+            fmt::format("{}: unsupported format tag {} (PCM or 32-bit float only)", file, format.tag));
     }
     if (format.channels != 1 && format.channels != 2) {
-        throw WavError(fmt::format("{}: unsupported channel count {} (mono or stereo only)", file, format.channels));
+        throw WavError(
+            fmt::format("{}: unsupported channel count {} (mono or stereo only)", file, format.channels));
     }
-    const bool pcmWidth = format.bitsPerSample == 8 || format.bitsPerSample == 16 || format.bitsPerSample == 24 ||
-                          format.bitsPerSample == 32;
-    if ((format.tag == kFormatPcm && !pcmWidth) || (format.tag == kFormatFloat && format.bitsPerSample != 32)) {
+    const bool pcmWidth = format.bitsPerSample == 8 || format.bitsPerSample == 16 ||
+                          format.bitsPerSample == 24 || format.bitsPerSample == 32;
+    if ((format.tag == kFormatPcm && !pcmWidth) ||
+        (format.tag == kFormatFloat && format.bitsPerSample != 32)) {
         throw WavError(fmt::format("{}: unsupported {} bits per sample for {}", file, format.bitsPerSample,
                                    format.tag == kFormatPcm ? "PCM" : "float"));
     }
@@ -101,7 +105,8 @@ Format ParseFormat(std::string_view chunk, std::string_view file) {
 
 }  // namespace
 
-std::shared_ptr<const AudioClip> DecodeWav(std::string_view bytes, std::string clipName, std::string_view file) {
+std::shared_ptr<const AudioClip> DecodeWav(std::string_view bytes, std::string clipName,
+                                           std::string_view file) {
     if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") {
         throw WavError(fmt::format("{}: not a RIFF WAVE file", file));
     }
@@ -123,8 +128,9 @@ std::shared_ptr<const AudioClip> DecodeWav(std::string_view bytes, std::string c
                 throw WavError(fmt::format("{}: data chunk before the fmt chunk", file));
             }
             if (size % format->blockAlign != 0) {
-                throw WavError(fmt::format("{}: data chunk of {} bytes is not a whole number of {}-byte frames",
-                                           file, size, format->blockAlign));
+                throw WavError(
+                    fmt::format("{}: data chunk of {} bytes is not a whole number of {}-byte frames", file,
+                                size, format->blockAlign));
             }
             const std::size_t width = format->bitsPerSample / 8u;
             std::vector<float> samples(size / width);
@@ -132,8 +138,9 @@ std::shared_ptr<const AudioClip> DecodeWav(std::string_view bytes, std::string c
             for (std::size_t i = 0; i < samples.size(); ++i) {
                 samples[i] = DecodeSample(p + i * width, *format);
             }
-            return std::make_shared<const AudioClip>(std::move(clipName), static_cast<int>(format->sampleRate),
-                                                     format->channels, std::move(samples));
+            return std::make_shared<const AudioClip>(std::move(clipName),
+                                                     static_cast<int>(format->sampleRate), format->channels,
+                                                     std::move(samples));
         }
         at += size + (size & 1u);  // chunks are padded to an even size
     }

@@ -19,7 +19,8 @@ public:
 // Decodes a RIFF WAVE file's bytes: PCM with 8, 16, 24 or 32-bit integers or 32-bit floats (also in
 // the extensible format), mono or stereo. Chunks other than "fmt " and "data" are skipped. `file`
 // only names the source in errors; the clip is called `clipName`. Throws WavError.
-std::shared_ptr<const AudioClip> DecodeWav(std::string_view bytes, std::string clipName, std::string_view file);
+std::shared_ptr<const AudioClip> DecodeWav(std::string_view bytes, std::string clipName,
+                                           std::string_view file);
 
 // Reads and decodes a WAV file; the clip is named after the file's stem. Throws WavError.
 std::shared_ptr<const AudioClip> LoadWavFile(const std::filesystem::path& path);

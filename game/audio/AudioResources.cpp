@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <system_error>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/MediaRequest.h"
@@ -19,6 +20,18 @@ std::map<AudioResources::Clip, AudioResources::Clip>& _Clips() {
     return clips;
 }
 }  // namespace
+
+bool AudioResources::IsMobileOrEditor() {
+    if (mobileOrEditorForTests_) {
+        return *mobileOrEditorForTests_;
+    }
+#ifdef DRAGRACE_SOURCE_ASSETS
+    std::error_code error;
+    return std::filesystem::equivalent(engine::Resources::DataFolder(), DRAGRACE_SOURCE_ASSETS, error);
+#else
+    return false;
+#endif
+}
 
 std::string AudioResources::SoundUrl(const std::string& clipName) {
     std::string folder =

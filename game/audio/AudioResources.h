@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/routine/Routine.h"
@@ -29,13 +30,15 @@ public:
     // folder + "/Sounds/" + name + ".wav".
     static std::string SoundUrl(const std::string& clipName);
 
-    // Phone builds and the editor keep every built-in clip. Neither exists here, so this is false
-    // unless tests pretend otherwise.
-    static bool IsMobileOrEditor() { return isMobileOrEditor_; }
-    static void SetMobileOrEditorForTests(bool value) { isMobileOrEditor_ = value; }
+    // Phone builds and the editor keep every built-in clip. There are no phone builds here; the
+    // editor's counterpart is a run from the source tree, whose data folder is the project's own
+    // assets folder (tests, the build tree's apps): its built-in clips are the ones being worked on.
+    // Installed games (the data folder anywhere else) read the Sounds folder. Tests may force either.
+    static bool IsMobileOrEditor();
+    static void SetMobileOrEditorForTests(std::optional<bool> value) { mobileOrEditorForTests_ = value; }
 
 private:
-    static inline bool isMobileOrEditor_ = false;
+    static inline std::optional<bool> mobileOrEditorForTests_;
 };
 
 }  // namespace game

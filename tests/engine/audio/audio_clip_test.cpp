@@ -23,7 +23,8 @@ TEST(AudioClipTest, ToneHasItsLengthPitchAndQuietEnds) {
     EXPECT_NEAR(s[10025], 1.0f, 1e-4f);
     EXPECT_NEAR(s[10075], -1.0f, 1e-4f);
     EXPECT_NEAR(s[10050], 0.0f, 1e-3f);
-    const float peak = *std::max_element(s.begin(), s.end(), [](float a, float b) { return std::abs(a) < std::abs(b); });
+    const float peak =
+        *std::max_element(s.begin(), s.end(), [](float a, float b) { return std::abs(a) < std::abs(b); });
     EXPECT_LE(std::abs(peak), 1.0f);
 }
 

@@ -26,8 +26,9 @@ TEST(WavFileTest, DecodesEverySupportedSampleFormat) {
     const std::string float32 = LittleEndian(std::bit_cast<std::uint32_t>(0.25f), 4) +
                                 LittleEndian(std::bit_cast<std::uint32_t>(-1.0f), 4);
     // PCM extensible: cbSize 22, valid bits, channel mask, then the sub-format GUID led by its tag.
-    const std::string extensibleFmt = FmtBody(0xFFFE, 1, 8000, 16) + LittleEndian(22, 2) + LittleEndian(16, 2) +
-                                      LittleEndian(4, 4) + LittleEndian(1, 2) + std::string(14, '\x10');
+    const std::string extensibleFmt = FmtBody(0xFFFE, 1, 8000, 16) + LittleEndian(22, 2) +
+                                      LittleEndian(16, 2) + LittleEndian(4, 4) + LittleEndian(1, 2) +
+                                      std::string(14, '\x10');
     const DecodeCase cases[] = {
         {"8-bit unsigned", Wav(1, 1, 8000, 8, std::string("\x80\x00\xC0", 3)), 8000, 1, {0.0f, -1.0f, 0.5f}},
         {"16-bit stereo", Wav(1, 2, 22050, 16, Pcm16({16384, -32768})), 22050, 2, {0.5f, -1.0f}},
@@ -36,9 +37,12 @@ TEST(WavFileTest, DecodesEverySupportedSampleFormat) {
         {"32-bit float", Wav(3, 2, 44100, 32, float32), 44100, 2, {0.25f, -1.0f}},
         {"extensible", Riff(Chunk("fmt ", extensibleFmt) + Chunk("data", Pcm16({-16384}))), 8000, 1, {-0.5f}},
         // Unknown chunks are skipped, odd-sized ones with their pad byte.
-        {"extra chunks", Riff(Chunk("LIST", "odd") + Chunk("fmt ", FmtBody(1, 1, 8000, 16)) + Chunk("fact", "1234") +
-                              Chunk("data", Pcm16({8192}))),
-         8000, 1, {0.25f}},
+        {"extra chunks",
+         Riff(Chunk("LIST", "odd") + Chunk("fmt ", FmtBody(1, 1, 8000, 16)) + Chunk("fact", "1234") +
+              Chunk("data", Pcm16({8192}))),
+         8000,
+         1,
+         {0.25f}},
     };
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -68,8 +72,10 @@ TEST(WavFileTest, MalformedFilesNameTheFileAndTheProblem) {
         {"other RIFF", "RIFF" + LittleEndian(4, 4) + "AVI ", "s.wav: not a RIFF WAVE file"},
         {"truncated data", Riff(fmt16 + Chunk("data", Pcm16({1}), 100)),
          "s.wav: truncated \"data\" chunk (declares 100 bytes, 2 present)"},
-        {"truncated fmt", Riff(Chunk("fmt ", "abc", 16)), "s.wav: truncated \"fmt \" chunk (declares 16 bytes, 4 present)"},
-        {"short fmt", Riff(Chunk("fmt ", "abcd") + Chunk("data", "")), "s.wav: fmt chunk has 4 bytes, needs at least 16"},
+        {"truncated fmt", Riff(Chunk("fmt ", "abc", 16)),
+         "s.wav: truncated \"fmt \" chunk (declares 16 bytes, 4 present)"},
+        {"short fmt", Riff(Chunk("fmt ", "abcd") + Chunk("data", "")),
+         "s.wav: fmt chunk has 4 bytes, needs at least 16"},
         {"no fmt", Riff(Chunk("data", Pcm16({1}))), "s.wav: data chunk before the fmt chunk"},
         {"no data", Riff(fmt16), "s.wav: no data chunk"},
         {"compressed", Wav(2, 1, 8000, 4, ""), "s.wav: unsupported format tag 2 (PCM or 32-bit float only)"},

@@ -30,7 +30,8 @@ inline std::string FmtBody(std::uint16_t tag, std::uint16_t channels, std::uint3
                            std::uint16_t bitsPerSample) {
     const std::uint32_t blockAlign = channels * bitsPerSample / 8u;
     return LittleEndian(tag, 2) + LittleEndian(channels, 2) + LittleEndian(sampleRate, 4) +
-           LittleEndian(sampleRate * blockAlign, 4) + LittleEndian(blockAlign, 2) + LittleEndian(bitsPerSample, 2);
+           LittleEndian(sampleRate * blockAlign, 4) + LittleEndian(blockAlign, 2) +
+           LittleEndian(bitsPerSample, 2);
 }
 
 inline std::string Riff(std::string_view chunks) {

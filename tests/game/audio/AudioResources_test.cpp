@@ -34,14 +34,17 @@ protected:
     }
     ~AudioResourcesTest() override {
         engine::Resources::SetDataFolder({});
-        AudioResources::SetMobileOrEditorForTests(false);
+        AudioResources::SetMobileOrEditorForTests(std::nullopt);
     }
 
-    std::filesystem::path SoundFile(const std::string& name) const { return dir / "Sounds" / (name + ".wav"); }
+    std::filesystem::path SoundFile(const std::string& name) const {
+        return dir / "Sounds" / (name + ".wav");
+    }
 
     // Starts GetAudio on the runner; the answers land in `answers`.
     engine::RoutineHandle Request(const Clip& clip) {
-        return runner.StartRoutine(AudioResources::GetAudio(clip, [this](Clip c) { answers.push_back(std::move(c)); }));
+        return runner.StartRoutine(
+            AudioResources::GetAudio(clip, [this](Clip c) { answers.push_back(std::move(c)); }));
     }
 
     // Steps frames until the routine has ended, giving the file reader time between frames.
@@ -68,6 +71,16 @@ TEST(AudioResourcesUrlTest, TheSoundsFolderStandsBesideTheDataFolder) {
         EXPECT_EQ(AudioResources::SoundUrl("start3"), "file:///opt/game/Sounds/start3.wav") << folder;
     }
     engine::Resources::SetDataFolder({});
+}
+
+TEST_F(AudioResourcesTest, TheSourceTreesAssetsAreTheEditorAnInstalledDataFolderIsNot) {
+    EXPECT_FALSE(AudioResources::IsMobileOrEditor());
+    engine::Resources::SetDataFolder(DRAGRACE_SOURCE_ASSETS);
+    EXPECT_TRUE(AudioResources::IsMobileOrEditor());
+    // The same folder reached through a link is still the source tree.
+    std::filesystem::create_directory_symlink(DRAGRACE_SOURCE_ASSETS, dir / "linked_Data");
+    engine::Resources::SetDataFolder(dir / "linked_Data");
+    EXPECT_TRUE(AudioResources::IsMobileOrEditor());
 }
 
 TEST_F(AudioResourcesTest, OnPhonesAndInTheEditorTheBuiltInClipIsAnsweredAtOnce) {
@@ -103,8 +116,9 @@ TEST_F(AudioResourcesTest, AMissingFileLogsOnceAndTheBuiltInClipIsKept) {
     StepUntilEnded(handle);
     EXPECT_EQ(answers, std::vector<Clip>{builtIn});
     const std::string path = SoundFile("start2").string();
-    EXPECT_EQ(log.Texts(engine::LogLevel::Error),
-              std::vector<std::string>{"error request [file://" + path + ", " + path + ": cannot open the file]"});
+    EXPECT_EQ(
+        log.Texts(engine::LogLevel::Error),
+        std::vector<std::string>{"error request [file://" + path + ", " + path + ": cannot open the file]"});
 
     // The answer is remembered: a file that appears later is not read, and nothing more is logged.
     WriteBytes(SoundFile("start2"), Wav(1, 1, 8000, 16, Pcm16({100})));
