@@ -1,8 +1,11 @@
 #include "content/scenes/RaceScene.h"
 
+#include <array>
+#include <memory>
 #include <string>
 
 #include "content/cars/CarRoster.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/resources/SettingsAsset.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/LayerMask.h"
@@ -90,6 +93,30 @@ void BuildGameOverTexts(engine::Scene& scene, game::GameOverView& view) {
     view._top4PlaceText = text("Place", &view._topPlaces[3].m_container->transform());
 }
 
+using Clip = std::shared_ptr<const engine::AudioClip>;
+
+// The countdown's built-in tones "start3", "start2", "start1", "start0". Like every clip packed with
+// the game they are made once per run, so the sound loading knows them again on each race's scene
+// and reads their replacement files only once.
+const std::array<Clip, 4>& CountdownClips(const engine::SettingsAsset& settings) {
+    static const std::array<Clip, 4> clips = [&settings] {
+        std::array<Clip, 4> made;
+        for (int count = 3; count >= 0; --count) {
+            const std::string name = "start" + std::to_string(count);
+            const std::string path = "m_startCounterSounds." + name;
+            const auto frequency = settings.Get<float>(path + ".m_frequency");
+            const auto seconds = settings.Get<float>(path + ".m_seconds");
+            if (!(frequency > 0.0f) || !(seconds > 0.0f)) {
+                throw engine::AssetError(settings.file(), path,
+                                         "a tone needs a positive frequency and length");
+            }
+            made[static_cast<std::size_t>(3 - count)] = engine::AudioClip::Tone(name, frequency, seconds);
+        }
+        return made;
+    }();
+    return clips;
+}
+
 }  // namespace
 
 void BuildRaceScene(engine::Scene& scene) {
@@ -148,6 +175,11 @@ void BuildRaceScene(engine::Scene& scene) {
     }
     manager.m_mainCameraPixelWidth = settings.Get<int>("m_mainCameraPixelWidth");
     manager.m_mainCameraPixelHeight = settings.Get<int>("m_mainCameraPixelHeight");
+    const std::array<Clip, 4>& countdown = CountdownClips(settings);
+    manager.m_startCounterSound3 = countdown[0];
+    manager.m_startCounterSound2 = countdown[1];
+    manager.m_startCounterSound1 = countdown[2];
+    manager.m_startCounterSound0 = countdown[3];
 
     // The scene manager installs it into the scene's container.
     managerObject.AddComponent<game::DragRaceManagerInstaller>().m_dragRaceManager = &manager;

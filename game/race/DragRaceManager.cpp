@@ -12,6 +12,7 @@
 #include "engine/scene/LayerMask.h"
 #include "engine/services/RemoteConfig.h"
 #include "engine/time/Time.h"
+#include "game/audio/AudioResources.h"
 #include "game/core/Log.h"
 #include "game/presentation/CarView.h"
 #include "game/progress/AllCars.h"
@@ -70,6 +71,12 @@ void DragRaceManager::Awake() {
         if (layer < 0 || engine::LayerMask::LayerToName(layer) != m_carsLayerName) {
             Log::Error("Cars Layer Name (" + m_carsLayerName + ") not found", &gameObject());
         }
+    }
+    for (auto* sound :
+         {&m_startCounterSound0, &m_startCounterSound1, &m_startCounterSound2, &m_startCounterSound3}) {
+        // The routine is this manager's, so the field outlives every answer.
+        StartRoutine(AudioResources::GetAudio(
+            *sound, [sound](AudioResources::Clip clip) { *sound = std::move(clip); }));
     }
     if (_carInfo != nullptr) {
         _carInfo->m_onLevelChanged.Subscribe(&DragRaceManager::OnLevelChanged);

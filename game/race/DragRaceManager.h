@@ -14,6 +14,7 @@
 #include "game/race/Track.h"
 
 namespace engine {
+class AudioClip;
 class RemoteConfig;
 }
 
@@ -67,6 +68,11 @@ public:
     // The main camera's size in pixels, which the finish picture is sized from.
     std::int32_t m_mainCameraPixelWidth = 0;
     std::int32_t m_mainCameraPixelHeight = 0;
+    // The sounds of "3", "2", "1" and "GO"; on creation each is swapped for its replacement file, if any.
+    std::shared_ptr<const engine::AudioClip> m_startCounterSound3;
+    std::shared_ptr<const engine::AudioClip> m_startCounterSound2;
+    std::shared_ptr<const engine::AudioClip> m_startCounterSound1;
+    std::shared_ptr<const engine::AudioClip> m_startCounterSound0;
 
     // --- state ---
     EnumStateMachine<RaceState> m_raceState{RaceState::None};
