@@ -83,18 +83,8 @@ protected:
     }
 
 private:
-    struct State {
-        engine::Ref<T> instance;
-        bool applicationIsQuitting = false;
-    };
-
-    static State& GetState() {
-        static State state = [] {
-            SceneSingletons::RegisterRunReset([] { GetState() = State{}; });
-            return State{};
-        }();
-        return state;
-    }
+    using State = detail::SingletonState<SceneSingleton, T>;
+    static State& GetState() { return State::Get(); }
 };
 
 }  // namespace game

@@ -64,18 +64,8 @@ protected:
     void OnDestroy() override { GetState().applicationIsQuitting = true; }
 
 private:
-    struct State {
-        engine::Ref<T> instance;
-        bool applicationIsQuitting = false;
-    };
-
-    static State& GetState() {
-        static State state = [] {
-            SceneSingletons::RegisterRunReset([] { GetState() = State{}; });
-            return State{};
-        }();
-        return state;
-    }
+    using State = detail::SingletonState<SceneSingletonLoadable, T>;
+    static State& GetState() { return State::Get(); }
 
     static T* CreateFromTemplate(engine::Engine& world, State& state) {
         const engine::Template* original = engine::TemplateLibrary::Load(m_ResourceName);

@@ -3,6 +3,8 @@
 #include <string>
 #include <typeinfo>
 
+#include "engine/scene/Object.h"
+
 namespace engine {
 class Engine;
 }
@@ -45,6 +47,22 @@ int SingletonFrameCount();
 // The error-level report that no component of the type is in the scenes, naming the concrete types
 // that could stand for it.
 void ReportMissingInstance(const std::type_info& type);
+
+// The state one scene singleton base keeps for one T, back to "no instance, not quitting" with every
+// new run.
+template <class Base, class T>
+struct SingletonState {
+    engine::Ref<T> instance;
+    bool applicationIsQuitting = false;
+
+    static SingletonState& Get() {
+        static SingletonState state = [] {
+            SceneSingletons::RegisterRunReset([] { Get() = SingletonState{}; });
+            return SingletonState{};
+        }();
+        return state;
+    }
+};
 }  // namespace detail
 
 }  // namespace game
