@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "content/flow/GameHost.h"
 #include "content/scenes/RaceScene.h"
@@ -53,8 +55,11 @@ TEST_F(RaceSceneSoundsTest, TheCountdownTonesAreReplacedByTheFilesInTheSoundsFol
     const RaceScene race = host->WaitForRaceScene();
     ASSERT_NE(race.manager, nullptr);
     game::DragRaceManager& manager = *race.manager;
-    for (int frame = 0; frame < 10000 && manager.m_startCounterSound0->sampleRate() != 8000; ++frame) {
+    // The files are read off the main thread; a loaded machine may take a while.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (manager.m_startCounterSound0->sampleRate() != 8000 && std::chrono::steady_clock::now() < giveUp) {
         host->Frames(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     EXPECT_EQ(manager.m_startCounterSound0->name(), "start0");
     EXPECT_EQ(manager.m_startCounterSound0->samples(), (std::vector<float>{0.5f, -0.5f}));

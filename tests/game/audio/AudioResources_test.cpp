@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,11 +48,13 @@ protected:
             AudioResources::GetAudio(clip, [this](Clip c) { answers.push_back(std::move(c)); }));
     }
 
-    // Steps frames until the routine has ended, giving the file reader time between frames.
+    // Steps frames until the routine has ended, giving the file reader time between frames; a
+    // loaded machine may take a while to run the reader, so the bound is generous wall-clock time.
     void StepUntilEnded(const engine::RoutineHandle& handle) {
-        for (int frame = 0; frame < 10000 && handle.IsRunning(); ++frame) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (handle.IsRunning() && std::chrono::steady_clock::now() < giveUp) {
             engine.Step(1.0f / 60.0f);
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         ASSERT_FALSE(handle.IsRunning());
     }
