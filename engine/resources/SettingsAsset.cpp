@@ -153,9 +153,10 @@ SettingsAsset::SettingsAsset(std::string file, std::shared_ptr<const nlohmann::j
     : file_(std::move(file)), root_(std::move(root)) {}
 
 SettingsAsset SettingsAsset::Parse(std::string_view text, std::string file) {
+    // Parsed before the file name moves into the asset: the name is still needed for the error.
+    std::shared_ptr<const nlohmann::json> root;
     try {
-        return SettingsAsset(std::move(file),
-                             std::make_shared<const nlohmann::json>(nlohmann::json::parse(text)));
+        root = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
     } catch (const nlohmann::json::parse_error& error) {
         // Drop the library's "[json.exception.parse_error.101] " tag; the rest says where and what.
         std::string_view what = error.what();
@@ -165,6 +166,7 @@ SettingsAsset SettingsAsset::Parse(std::string_view text, std::string file) {
         }
         throw AssetError(std::move(file), "", fmt::format("malformed JSON: {}", what));
     }
+    return SettingsAsset(std::move(file), std::move(root));
 }
 
 std::optional<SettingsAsset> SettingsAsset::TryLoad(std::string_view resourcePath) {
