@@ -55,9 +55,14 @@ TEST_F(RaceSceneSoundsTest, TheCountdownTonesAreReplacedByTheFilesInTheSoundsFol
     const RaceScene race = host->WaitForRaceScene();
     ASSERT_NE(race.manager, nullptr);
     game::DragRaceManager& manager = *race.manager;
-    // The files are read off the main thread; a loaded machine may take a while.
+    // The four files are read off the main thread, each on its own; wait for every answer (the
+    // replaced clip and three missing files), however long a loaded machine takes.
+    const auto answered = [&] {
+        return manager.m_startCounterSound0->sampleRate() == 8000 &&
+               log.Count(engine::LogLevel::Error, "error request") == 3;
+    };
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (manager.m_startCounterSound0->sampleRate() != 8000 && std::chrono::steady_clock::now() < giveUp) {
+    while (!answered() && std::chrono::steady_clock::now() < giveUp) {
         host->Frames(1);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
