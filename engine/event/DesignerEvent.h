@@ -9,9 +9,9 @@
 
 namespace engine {
 
-// An event that designers wire in a scene or template (a button's click, an animation's cue): the
-// calls set by content, then the listeners code adds at run time. Invoke calls them all in that
-// order. The list is replaced, never edited, so listeners added or removed during an Invoke take
+// The engine's event: the calls designers wire in a scene or template (a button's click, an
+// animation's cue), then the listeners code adds at run time (platform services' events have only
+// these). Invoke calls them all in that order. The list is replaced, never edited, so listeners added or removed during an Invoke take
 // effect from the next one and an Invoke allocates nothing.
 template <class... Args>
 class DesignerEvent {

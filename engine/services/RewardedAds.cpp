@@ -55,10 +55,10 @@ void RewardedAd::Advance(double seconds) {
             if (loadLeft_ <= kTimeEpsilon) {
                 if (service_->settings_.failLoads) {
                     state_ = State::FailedToLoad;
-                    m_onAdFailedToLoad.Raise("no ad available");
+                    m_onAdFailedToLoad.Invoke("no ad available");
                 } else {
                     state_ = State::Loaded;
-                    m_onAdLoaded.Raise();
+                    m_onAdLoaded.Invoke();
                 }
             }
             break;
@@ -79,9 +79,9 @@ void RewardedAd::Close(bool watched) {
     state_ = State::Closed;
     secondsLeft_ = 0.0;
     if (watched) {
-        m_onUserEarnedReward.Raise(service_->settings_.reward);
+        m_onUserEarnedReward.Invoke(service_->settings_.reward);
     }
-    m_onAdClosed.Raise();
+    m_onAdClosed.Invoke();
 }
 
 AdService::AdService(AdSettings settings) : settings_(std::move(settings)) {}

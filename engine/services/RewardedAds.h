@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/Event.h"
+#include "engine/event/DesignerEvent.h"
 
 namespace engine::ads {
 
@@ -58,10 +58,10 @@ public:
     // The player closes the ad before its end: no reward, the closed event.
     void Skip();
 
-    Event<> m_onAdLoaded;
-    Event<const std::string&> m_onAdFailedToLoad;  // the reason
-    Event<const Reward&> m_onUserEarnedReward;
-    Event<> m_onAdClosed;
+    DesignerEvent<> m_onAdLoaded;
+    DesignerEvent<const std::string&> m_onAdFailedToLoad;  // the reason
+    DesignerEvent<const Reward&> m_onUserEarnedReward;
+    DesignerEvent<> m_onAdClosed;
 
     ~RewardedAd();
     RewardedAd(const RewardedAd&) = delete;

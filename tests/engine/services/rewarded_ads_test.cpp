@@ -15,12 +15,12 @@ struct Recorder {
     std::vector<std::string> events;
 
     void Attach(RewardedAd& ad) {
-        ad.m_onAdLoaded.Subscribe([this] { events.push_back("loaded"); });
-        ad.m_onAdFailedToLoad.Subscribe([this](const std::string&) { events.push_back("failed"); });
-        ad.m_onUserEarnedReward.Subscribe([this](const Reward& reward) {
+        ad.m_onAdLoaded.AddListener([this] { events.push_back("loaded"); });
+        ad.m_onAdFailedToLoad.AddListener([this](const std::string&) { events.push_back("failed"); });
+        ad.m_onUserEarnedReward.AddListener([this](const Reward& reward) {
             events.push_back("reward " + reward.type + " " + std::to_string(static_cast<int>(reward.amount)));
         });
-        ad.m_onAdClosed.Subscribe([this] { events.push_back("closed"); });
+        ad.m_onAdClosed.AddListener([this] { events.push_back("closed"); });
     }
 };
 
@@ -131,8 +131,8 @@ TEST_F(RewardedAdTest, AHandlerMayReplaceTheAdItIsCalledFor) {
     std::function<void()> request = [&] {
         ++requests;
         current = service_.CreateRewardedAd("unit");
-        current->m_onUserEarnedReward.Subscribe([&](const Reward&) { ++rewards; });
-        current->m_onAdClosed.Subscribe([&] { request(); });
+        current->m_onUserEarnedReward.AddListener([&](const Reward&) { ++rewards; });
+        current->m_onAdClosed.AddListener([&] { request(); });
         current->Load(AdRequest{});
     };
     request();
