@@ -155,14 +155,14 @@ void GameRun::OnStoreWrite(const engine::PreferenceStore::Write& write) {
     events_.Begin(Now(), "store").Field("key", write.key).RawField("value", value).End();
 }
 
-void GameRun::OnRaceState(RaceState from, RaceState to) {
+void GameRun::RecordState(const char* machine, const char* from, const char* to) {
     if (options_.recordEvents) {
-        events_.Begin(Now(), "state")
-            .Field("machine", "race")
-            .Field("from", Name(from))
-            .Field("to", Name(to))
-            .End();
+        events_.Begin(Now(), "state").Field("machine", machine).Field("from", from).Field("to", to).End();
     }
+}
+
+void GameRun::OnRaceState(RaceState from, RaceState to) {
+    RecordState("race", Name(from), Name(to));
     if (to != RaceState::GameOver) {
         return;
     }
@@ -181,13 +181,7 @@ void GameRun::OnRaceState(RaceState from, RaceState to) {
 }
 
 void GameRun::OnCountdownState(CountdownState from, CountdownState to) {
-    if (options_.recordEvents) {
-        events_.Begin(Now(), "state")
-            .Field("machine", "countdown")
-            .Field("from", Name(from))
-            .Field("to", Name(to))
-            .End();
-    }
+    RecordState("countdown", Name(from), Name(to));
 }
 
 void GameRun::OnHudText(const std::string& text, engine::Color color) {

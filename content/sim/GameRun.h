@@ -90,6 +90,8 @@ private:
     void DetachRace();
     double Now() const { return host_->engine().time().timeAsDouble(); }
     void OnStoreWrite(const engine::PreferenceStore::Write& write);
+    // One "state" event of the race or the countdown machine, when events are recorded.
+    void RecordState(const char* machine, const char* from, const char* to);
     void OnRaceState(game::DragRaceManager::RaceState from, game::DragRaceManager::RaceState to);
     void OnCountdownState(game::DragRaceManager::CountdownState from,
                           game::DragRaceManager::CountdownState to);
