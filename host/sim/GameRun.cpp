@@ -1,4 +1,4 @@
-#include "content/sim/GameRun.h"
+#include "host/sim/GameRun.h"
 
 #include <fmt/format.h>
 #include <fmt/ostream.h>
@@ -11,8 +11,6 @@
 #include <stdexcept>
 
 #include "content/scenes/RaceScene.h"
-#include "content/sim/PlayerBot.h"
-#include "content/sim/PlayerControl.h"
 #include "engine/di/Container.h"
 #include "engine/prefs/DevicePreferences.h"
 #include "engine/random/Random.h"
@@ -22,8 +20,10 @@
 #include "game/progress/Player.h"
 #include "game/race/CarEngine.h"
 #include "game/race/RaceCarInfo.h"
+#include "host/sim/PlayerBot.h"
+#include "host/sim/PlayerControl.h"
 
-namespace content::sim {
+namespace host::sim {
 
 namespace {
 using RaceState = game::DragRaceManager::RaceState;
@@ -103,7 +103,7 @@ struct GameRun::LaneListener {
 
 // One race in progress: its scene and the player's hand on the control.
 struct GameRun::ActiveRace {
-    RaceScene scene;
+    content::RaceScene scene;
     PlayerControl control;
     std::optional<ScriptPlayer> script;
     PlayerBot bot;
@@ -284,7 +284,7 @@ void GameRun::BeginRace() {
         fmt::print(*options_.verbose, "Race {}\n", index);
     }
     // Opened by the boot scene for the first race, reloaded by the previous race's continue after.
-    RaceScene scene = host_->WaitForRaceScene();
+    content::RaceScene scene = host_->WaitForRaceScene();
     game::DragRaceManager& manager = *scene.manager;
     race_ = std::make_unique<ActiveRace>(
         ActiveRace{std::move(scene), PlayerControl(manager), std::nullopt,
@@ -317,7 +317,7 @@ void GameRun::BeginRace() {
     if (options_.autoUpgrade) {
         BuyCheapestUpgrade(race.result);
     }
-    PressStart(race.scene);
+    content::PressStart(race.scene);
     for (game::RaceCarInfo* car : manager.m_raceCars()) {
         race.player = car->m_isPlayer ? car : race.player;
         game::CarEngine* carEngine = car->m_carEngine.get();
@@ -381,4 +381,4 @@ RaceResult GameRun::EndRace() {
     return finished;
 }
 
-}  // namespace content::sim
+}  // namespace host::sim

@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "content/flow/GameHost.h"
-#include "content/sim/EventLog.h"
-#include "content/sim/InputScript.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/Engine.h"
 #include "game/race/DragRaceManager.h"
 #include "game/race/TransmissionUpRarity.h"
+#include "host/GameHost.h"
+#include "host/sim/EventLog.h"
+#include "host/sim/InputScript.h"
 
 namespace engine::di {
 class Container;
 }
 
-namespace content::sim {
+namespace host::sim {
 
 struct GameRunOptions {
     std::uint64_t seed = 1;
@@ -113,4 +113,4 @@ private:
     std::unique_ptr<ActiveRace> race_;
 };
 
-}  // namespace content::sim
+}  // namespace host::sim

@@ -4,8 +4,8 @@
 #include <stdlib.h>
 
 #include "engine/log/Log.h"
-#include "tests/engine/support/ScopedEnv.h"
-#include "tests/engine/support/TempDir.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {

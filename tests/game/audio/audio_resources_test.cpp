@@ -11,8 +11,8 @@
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Engine.h"
-#include "tests/engine/support/TempDir.h"
-#include "tests/engine/support/WavBytes.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WavBytes.h"
 
 namespace game {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/localization/LocalizatorParser.h"
 #include "game/localization/LocalizatorText.h"
-#include "tests/engine/support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
