@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
     bool verbose = false;
     std::string dataFolder;
     app.add_option("--data", dataFolder,
-                   "the game's data folder (default: assets/ next to the program or in the source tree)")
+                   "the game's data folder (default: share/dragrace beside the installed program, else the "
+                   "build's data folder)")
         ->check(CLI::ExistingDirectory);
     app.add_option("--races", races, "races to run")->check(CLI::PositiveNumber);
     app.add_option("--seed", seed, "seed of the game's random source");

@@ -24,12 +24,12 @@ namespace {
 using engine::testing::Pcm16;
 using engine::testing::Wav;
 
-// The game installed in a temporary folder: its data folder links to the project's assets, and the
+// The game installed in a temporary folder: its data folder links to the build's data folder, and the
 // Sounds folder beside it holds a replacement for the "GO" sound only.
 class RaceSceneSoundsTest : public ::testing::Test {
 protected:
     RaceSceneSoundsTest() {
-        std::filesystem::create_directory_symlink(DRAGRACE_SOURCE_ASSETS, dir / "game_Data");
+        std::filesystem::create_directory_symlink(DRAGRACE_DATA_DIR, dir / "game_Data");
         engine::Resources::SetDataFolder(dir / "game_Data");
         game::AudioResources::SetMobileOrEditorForTests(false);
         engine::testing::WriteBytes(dir / "Sounds" / "start0.wav",

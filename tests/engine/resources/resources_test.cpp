@@ -35,10 +35,11 @@ TEST_F(ResourcesTest, DataFolderFollowsTheOptionThenTheEnvironmentThenTheBuild) 
         Resources::SetDataFolder({});
     }
     ScopedEnv noEnv("DRAGRACE_ASSETS", nullptr);
-    const auto besideExecutable = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "assets";
-    const auto expected = std::filesystem::is_directory(besideExecutable)
-                              ? besideExecutable
-                              : std::filesystem::path(DRAGRACE_SOURCE_ASSETS);
+    const auto installed =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / DRAGRACE_INSTALLED_DATA)
+            .lexically_normal();
+    const auto expected =
+        std::filesystem::is_directory(installed) ? installed : std::filesystem::path(DRAGRACE_DATA_DIR);
     EXPECT_EQ(Resources::DataFolder(), expected);
 }
 
