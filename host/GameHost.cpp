@@ -11,6 +11,8 @@
 #include "engine/services/Device.h"
 #include "game/flow/BootLoader.h"
 #include "game/flow/SceneQueue.h"
+#include "game/localization/Localizator.h"
+#include "game/progress/GameSettings.h"
 #include "game/ui/GameOverView.h"
 
 namespace host {
@@ -36,6 +38,12 @@ GameHost::GameHost()
     engine::di::Container& project = *project_;
     project.Bind<engine::Engine>().FromInstance(engine_);
     project.Bind<engine::SceneManager>().FromInstance(*sceneManager_);
+    // The process-wide singletons, so that injection and m_Instance() reach the same object, also
+    // after the localization is refreshed.
+    project.Bind<game::GameSettings>().FromGetter(
+        []() -> game::GameSettings& { return game::GameSettings::m_Instance(); });
+    project.Bind<game::Localizator>().FromGetter(
+        []() -> game::Localizator& { return game::Localizator::m_Instance(); });
     game::BootLoaderInstaller boot;
     project.Install(boot);
     game::SceneQueueInstaller sceneQueue;

@@ -17,8 +17,9 @@ class SceneQueue;
 namespace host {
 
 // How every front end starts the game, the same way: an engine with its scene manager, the project
-// container with the services of the whole run (boot service, scene queue, player, upgrade levels,
-// shift model, AI settings, roster and race set-up, remote config), the game's scenes and the
+// container with the services of the whole run (the process-wide GameSettings and Localizator, boot
+// service, scene queue, player, upgrade levels, shift model, AI settings, roster and race set-up,
+// remote config), the game's scenes and the
 // loading-screen template. Constructing it starts the container, which boots the game, and asks for
 // the boot scene, whose opener hands the race scene to the scene queue; then the caller steps.
 //

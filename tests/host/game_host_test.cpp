@@ -15,6 +15,7 @@
 #include "engine/services/Device.h"
 #include "game/flow/BootLoader.h"
 #include "game/flow/SceneQueue.h"
+#include "game/localization/Localizator.h"
 #include "game/progress/GameSettings.h"
 #include "game/progress/Player.h"
 #include "game/race/DragRaceManager.h"
@@ -106,6 +107,14 @@ TEST_F(GameHostTest, ARestartReplacesTheRaceSceneWithoutTheLoadingScreenAndKeeps
     EXPECT_EQ(&host->project().Resolve<game::Player>(), player);
     EXPECT_EQ(&host->project().Resolve<game::BootLoader>(), boot);
     EXPECT_TRUE(log.Contains("LoadScene: " + std::string(content::kRaceScenePath)));
+}
+
+TEST_F(GameHostTest, TheProcessWideSingletonsAreTheProjectContainersToo) {
+    EXPECT_EQ(&host->project().Resolve<game::GameSettings>(), &game::GameSettings::m_Instance());
+    EXPECT_EQ(&host->project().Resolve<game::Localizator>(), &game::Localizator::m_Instance());
+    // A refresh replaces the localization service; injection follows it.
+    game::Localizator::RefreshLocalizator();
+    EXPECT_EQ(&host->project().Resolve<game::Localizator>(), &game::Localizator::m_Instance());
 }
 
 TEST(GameHostAssets, ARaceSceneThatCannotBeBuiltIsReportedNotRaced) {
