@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "engine/log/Log.h"
-#include "tests/engine/support/ScopedEnv.h"
-#include "tests/engine/support/TempDir.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {

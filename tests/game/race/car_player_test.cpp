@@ -215,5 +215,20 @@ TEST(CarPlayerTest, TheTutorialRaceHasNoAutoGassing) {
     EXPECT_FALSE(race.PlayerEngine().m_gasPushed());
 }
 
+// The player follows its engine's shifts until it ends; the engine races on without it.
+TEST(CarPlayerTest, AnEndedPlayerNoLongerFollowsItsEngine) {
+    RaceFixture race;
+    race.StartRace();
+    race.Frames(1);
+    Texts texts(*race.manager);
+    engine::Destroy(race.Player());
+    race.Frames(1);
+    // The launch at "GO" would show its grade through a player still listening.
+    race.PlayerEngine().SetCurrentTractionRatio(0.9f);
+    race.PlayerEngine().SetEnabled(true);
+    EXPECT_TRUE(texts.shown.empty());
+    EXPECT_FALSE(race.PlayerEngine().m_onTransmissionUp.HasSubscribers());
+}
+
 }  // namespace
 }  // namespace game

@@ -1,10 +1,10 @@
-#include "content/sim/PlayerControl.h"
+#include "host/sim/PlayerControl.h"
 
 #include "engine/scene/SceneObject.h"
 #include "game/race/CarPlayer.h"
 #include "game/race/DragRaceManager.h"
 
-namespace content::sim {
+namespace host::sim {
 
 game::CarPlayer* PlayerControl::Player() {
     const engine::SceneObject* car = manager_.m_playerCar();
@@ -30,4 +30,4 @@ void PlayerControl::Release() {
     }
 }
 
-}  // namespace content::sim
+}  // namespace host::sim

@@ -9,7 +9,7 @@ class CarPlayer;
 class DragRaceManager;
 }  // namespace game
 
-namespace content::sim {
+namespace host::sim {
 
 // The race's one touch control as a player works it: a press is a hold and a tap together (the
 // finger lands on the control), a release is the finger leaving it.
@@ -30,4 +30,4 @@ private:
     bool pressed_ = false;
 };
 
-}  // namespace content::sim
+}  // namespace host::sim

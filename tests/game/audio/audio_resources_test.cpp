@@ -11,8 +11,8 @@
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Engine.h"
-#include "tests/engine/support/TempDir.h"
-#include "tests/engine/support/WavBytes.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WavBytes.h"
 
 namespace game {
 namespace {
@@ -76,12 +76,12 @@ TEST(AudioResourcesUrlTest, TheSoundsFolderStandsBesideTheDataFolder) {
     engine::Resources::SetDataFolder({});
 }
 
-TEST_F(AudioResourcesTest, TheSourceTreesAssetsAreTheEditorAnInstalledDataFolderIsNot) {
+TEST_F(AudioResourcesTest, TheBuildsDataFolderIsTheEditorAnInstalledDataFolderIsNot) {
     EXPECT_FALSE(AudioResources::IsMobileOrEditor());
-    engine::Resources::SetDataFolder(DRAGRACE_SOURCE_ASSETS);
+    engine::Resources::SetDataFolder(DRAGRACE_DATA_DIR);
     EXPECT_TRUE(AudioResources::IsMobileOrEditor());
-    // The same folder reached through a link is still the source tree.
-    std::filesystem::create_directory_symlink(DRAGRACE_SOURCE_ASSETS, dir / "linked_Data");
+    // The same folder reached through a link is still the build's.
+    std::filesystem::create_directory_symlink(DRAGRACE_DATA_DIR, dir / "linked_Data");
     engine::Resources::SetDataFolder(dir / "linked_Data");
     EXPECT_TRUE(AudioResources::IsMobileOrEditor());
 }

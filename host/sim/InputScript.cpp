@@ -1,4 +1,4 @@
-#include "content/sim/InputScript.h"
+#include "host/sim/InputScript.h"
 
 #include <fmt/format.h>
 
@@ -9,9 +9,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "content/sim/PlayerControl.h"
+#include "host/sim/PlayerControl.h"
 
-namespace content::sim {
+namespace host::sim {
 
 namespace {
 std::string_view Trim(std::string_view text) {
@@ -86,4 +86,4 @@ void ScriptPlayer::Apply(double sceneTime, PlayerControl& control) {
     }
 }
 
-}  // namespace content::sim
+}  // namespace host::sim

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace content::sim {
+namespace host::sim {
 
 class PlayerControl;
 
@@ -41,4 +41,4 @@ private:
     std::size_t next_ = 0;
 };
 
-}  // namespace content::sim
+}  // namespace host::sim

@@ -15,7 +15,7 @@ class CarEngine;
 class DragRaceManager;
 }  // namespace game
 
-namespace content::sim {
+namespace host::sim {
 
 class PlayerControl;
 
@@ -54,4 +54,4 @@ private:
     float fallStep_ = 0.005f;
 };
 
-}  // namespace content::sim
+}  // namespace host::sim

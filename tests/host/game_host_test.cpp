@@ -1,4 +1,4 @@
-#include "content/flow/GameHost.h"
+#include "host/GameHost.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,14 @@
 #include "engine/services/Device.h"
 #include "game/flow/BootLoader.h"
 #include "game/flow/SceneQueue.h"
+#include "game/localization/Localizator.h"
 #include "game/progress/GameSettings.h"
 #include "game/progress/Player.h"
 #include "game/race/DragRaceManager.h"
 #include "game/ui/GameOverView.h"
-#include "tests/engine/support/TempDir.h"
+#include "tests/support/TempDir.h"
 
-namespace content {
+namespace host {
 namespace {
 
 using game::ShowState;
@@ -47,7 +48,9 @@ protected:
         }
         return names;
     }
-    LoadingScreen* Screen() { return host->engine().persistentScene().FindObjectOfType<LoadingScreen>(true); }
+    content::LoadingScreen* Screen() {
+        return host->engine().persistentScene().FindObjectOfType<content::LoadingScreen>(true);
+    }
 
     engine::CaptureLogSink log;
     engine::testing::TempDir dir;
@@ -63,10 +66,10 @@ TEST_F(GameHostTest, BootsThroughTheBootSceneIntoTheRaceSceneBehindTheLoadingScr
     // The boot scene's opener asked for the race scene behind the loading screen, which is on its way in.
     ASSERT_NE(Screen(), nullptr);
     EXPECT_EQ(Screen()->m_showState(), ShowState::Showing);
-    EXPECT_TRUE(host->sceneQueue().IsSceneLoadedOrLoading(kRaceScenePath));
-    EXPECT_EQ(host->sceneManager().GetSceneByPath(kRaceScenePath).IsValid(), false);
+    EXPECT_TRUE(host->sceneQueue().IsSceneLoadedOrLoading(content::kRaceScenePath));
+    EXPECT_EQ(host->sceneManager().GetSceneByPath(content::kRaceScenePath).IsValid(), false);
 
-    const RaceScene race = host->WaitForRaceScene();
+    const content::RaceScene race = host->WaitForRaceScene();
     ASSERT_NE(race.manager, nullptr);
     ASSERT_NE(race.hud, nullptr);
     ASSERT_NE(race.gameOver, nullptr);
@@ -76,7 +79,7 @@ TEST_F(GameHostTest, BootsThroughTheBootSceneIntoTheRaceSceneBehindTheLoadingScr
     EXPECT_EQ(Screen()->gameObject().name(), "(singleton) game::LoadingScreenBase");
     // The race manager got its services from the race scene's container and the project's.
     EXPECT_NE(host->sceneManager()
-                  .GetSceneContainer(host->sceneManager().GetSceneByPath(kRaceScenePath))
+                  .GetSceneContainer(host->sceneManager().GetSceneByPath(content::kRaceScenePath))
                   ->TryResolve<game::DragRaceManager>(),
               nullptr);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
@@ -84,7 +87,7 @@ TEST_F(GameHostTest, BootsThroughTheBootSceneIntoTheRaceSceneBehindTheLoadingScr
 }
 
 TEST_F(GameHostTest, ARestartReplacesTheRaceSceneWithoutTheLoadingScreenAndKeepsTheServices) {
-    const RaceScene first = host->WaitForRaceScene();
+    const content::RaceScene first = host->WaitForRaceScene();
     const engine::Ref<game::DragRaceManager> oldManager = first.manager;
     game::Player* player = &host->project().Resolve<game::Player>();
     game::BootLoader* boot = &host->project().Resolve<game::BootLoader>();
@@ -97,13 +100,21 @@ TEST_F(GameHostTest, ARestartReplacesTheRaceSceneWithoutTheLoadingScreenAndKeeps
         screenMoved |= Screen()->m_showState() != ShowState::None;
     }
     EXPECT_FALSE(screenMoved);
-    const RaceScene second = host->WaitForRaceScene();
+    const content::RaceScene second = host->WaitForRaceScene();
     EXPECT_EQ(oldManager.get(), nullptr);  // the old scene and its objects are gone
     ASSERT_NE(second.manager, nullptr);
     EXPECT_EQ(OpenScenes(), std::vector<std::string>{"RaceScene"});
     EXPECT_EQ(&host->project().Resolve<game::Player>(), player);
     EXPECT_EQ(&host->project().Resolve<game::BootLoader>(), boot);
-    EXPECT_TRUE(log.Contains("LoadScene: " + std::string(kRaceScenePath)));
+    EXPECT_TRUE(log.Contains("LoadScene: " + std::string(content::kRaceScenePath)));
+}
+
+TEST_F(GameHostTest, TheProcessWideSingletonsAreTheProjectContainersToo) {
+    EXPECT_EQ(&host->project().Resolve<game::GameSettings>(), &game::GameSettings::m_Instance());
+    EXPECT_EQ(&host->project().Resolve<game::Localizator>(), &game::Localizator::m_Instance());
+    // A refresh replaces the localization service; injection follows it.
+    game::Localizator::RefreshLocalizator();
+    EXPECT_EQ(&host->project().Resolve<game::Localizator>(), &game::Localizator::m_Instance());
 }
 
 TEST(GameHostAssets, ARaceSceneThatCannotBeBuiltIsReportedNotRaced) {
@@ -127,4 +138,4 @@ TEST(GameHostAssets, ARaceSceneThatCannotBeBuiltIsReportedNotRaced) {
 }
 
 }  // namespace
-}  // namespace content
+}  // namespace host

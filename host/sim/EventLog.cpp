@@ -1,4 +1,4 @@
-#include "content/sim/EventLog.h"
+#include "host/sim/EventLog.h"
 
 #include <fmt/format.h>
 
@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-namespace content::sim {
+namespace host::sim {
 
 std::string JsonString(std::string_view text) {
     return nlohmann::json(std::string(text)).dump();
@@ -66,4 +66,4 @@ void EventLog::Write(const std::filesystem::path& file) const {
     }
 }
 
-}  // namespace content::sim
+}  // namespace host::sim

@@ -6,11 +6,13 @@
 #include "engine/ui/Text.h"
 #include "game/localization/LocalizatorParser.h"
 #include "game/localization/LocalizatorText.h"
-#include "tests/engine/support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -347,7 +349,13 @@ TEST(LocalizatorShipped, ShippedSettingsOfferEnglishAndRussianWithTheSameKeys) {
         localizator.m_language(language);
         const std::optional<Font> font = localizator.m_currentFont();
         ASSERT_TRUE(font.has_value()) << language;
-        EXPECT_TRUE(std::filesystem::exists(font->file)) << font->file;
+        // The font ships in the data folder: a TrueType file there, named relative to it.
+        const std::optional<std::filesystem::path> fontFile = engine::Resources::Find(font->file, {});
+        ASSERT_TRUE(fontFile.has_value()) << font->file;
+        std::ifstream in(*fontFile, std::ios::binary);
+        std::string magic(4, '\0');
+        in.read(magic.data(), 4);
+        EXPECT_EQ(magic, std::string("\0\1\0\0", 4)) << *fontFile;
         // The keys the code looks up itself.
         for (const char* key : {"Settings.MusicOn", "Settings.MusicOff", "Settings.SoundOn", "Settings.SoundOff",
                                 "Settings.KPH", "Settings.MPH", "GameOver.Nickname", "identificator"}) {

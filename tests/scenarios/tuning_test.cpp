@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <string>
 
-#include "content/sim/GameRun.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/DevicePreferences.h"
 #include "game/race/CarAIConfig.h"
+#include "host/sim/GameRun.h"
 
-namespace content::sim {
+namespace host::sim {
 namespace {
 
 struct Measured {
@@ -91,4 +91,4 @@ TEST(TuningTest, TheAiCurvesRiseOverEightRacesWithoutAnUpgrade) {
 }
 
 }  // namespace
-}  // namespace content::sim
+}  // namespace host::sim

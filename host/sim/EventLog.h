@@ -7,7 +7,7 @@
 
 #include "engine/math/Color.h"
 
-namespace content::sim {
+namespace host::sim {
 
 // The events of a run as one JSON array, oldest first; every entry carries "t" (game seconds since
 // the run started) and "type". Numbers are written in their shortest exact form, so the same run
@@ -39,4 +39,4 @@ private:
 // A string as a JSON string literal.
 std::string JsonString(std::string_view text);
 
-}  // namespace content::sim
+}  // namespace host::sim

@@ -1,4 +1,4 @@
-#include "content/flow/GameHost.h"
+#include "host/GameHost.h"
 
 #include <stdexcept>
 #include <string>
@@ -7,13 +7,15 @@
 #include "content/flow/LoadingScreen.h"
 #include "content/scenes/BootScene.h"
 #include "engine/resources/TemplateLibrary.h"
+#include "engine/scene/MainLoop.h"
 #include "engine/services/Device.h"
-#include "engine/time/MainLoop.h"
 #include "game/flow/BootLoader.h"
 #include "game/flow/SceneQueue.h"
+#include "game/localization/Localizator.h"
+#include "game/progress/GameSettings.h"
 #include "game/ui/GameOverView.h"
 
-namespace content {
+namespace host {
 
 namespace {
 constexpr const char* kLoadingScreenResource = "LoadingScreen";
@@ -29,28 +31,34 @@ GameHost::TemplateRegistration::~TemplateRegistration() {
 }
 
 GameHost::GameHost()
-    : raceServices_(std::make_unique<RaceServices>()),
+    : raceServices_(std::make_unique<content::RaceServices>()),
       project_(std::make_unique<engine::di::Container>()),
       sceneManager_(std::make_unique<engine::SceneManager>(engine_, *project_)),
-      loadingScreen_(kLoadingScreenResource, MakeLoadingScreenTemplate()) {
+      loadingScreen_(kLoadingScreenResource, content::MakeLoadingScreenTemplate()) {
     engine::di::Container& project = *project_;
     project.Bind<engine::Engine>().FromInstance(engine_);
     project.Bind<engine::SceneManager>().FromInstance(*sceneManager_);
+    // The process-wide singletons, so that injection and m_Instance() reach the same object, also
+    // after the localization is refreshed.
+    project.Bind<game::GameSettings>().FromGetter(
+        []() -> game::GameSettings& { return game::GameSettings::m_Instance(); });
+    project.Bind<game::Localizator>().FromGetter(
+        []() -> game::Localizator& { return game::Localizator::m_Instance(); });
     game::BootLoaderInstaller boot;
     project.Install(boot);
     game::SceneQueueInstaller sceneQueue;
     project.Install(sceneQueue);
     raceServices_->Install(project);
 
-    sceneManager_->RegisterScene(kBootScenePath, &BuildBootScene);
-    sceneManager_->RegisterScene(kRaceScenePath, &BuildRaceScene);
+    sceneManager_->RegisterScene(content::kBootScenePath, &content::BuildBootScene);
+    sceneManager_->RegisterScene(content::kRaceScenePath, &content::BuildRaceScene);
 
     // The advertising stand-in runs on real time, frame by frame, like the device's SDK.
     engine_.AddFrameHook([this] { engine::Device().ads.Update(engine_.time().unscaledDeltaTime()); });
 
     project.Start();
     // The first scene is the engine's to load; every later one goes through the scene queue.
-    sceneManager_->LoadScene(kBootScenePath, engine::LoadSceneMode::Single);
+    sceneManager_->LoadScene(content::kBootScenePath, engine::LoadSceneMode::Single);
 }
 
 GameHost::~GameHost() = default;
@@ -63,10 +71,10 @@ void GameHost::Frames(int count) {
     engine::RunHeadless(engine_, count, kFrame);
 }
 
-RaceScene GameHost::WaitForRaceScene(int maxFrames) {
+content::RaceScene GameHost::WaitForRaceScene(int maxFrames) {
     game::SceneQueue& queue = sceneQueue();
     const auto ready = [&] {
-        const engine::SceneHandle race = sceneManager_->GetSceneByPath(kRaceScenePath);
+        const engine::SceneHandle race = sceneManager_->GetSceneByPath(content::kRaceScenePath);
         return race.isLoaded() && queue.m_queueIsEmpty() && !queue.m_isLoadingScreenAcive();
     };
     engine::RunHeadless(engine_, maxFrames, kFrame, [&] { return !ready(); });
@@ -74,7 +82,7 @@ RaceScene GameHost::WaitForRaceScene(int maxFrames) {
         throw std::runtime_error("the race scene did not open within " + std::to_string(maxFrames) +
                                  " frames");
     }
-    RaceScene race = FindRaceScene(sceneManager_->GetSceneByPath(kRaceScenePath));
+    content::RaceScene race = content::FindRaceScene(sceneManager_->GetSceneByPath(content::kRaceScenePath));
     if (race.manager == nullptr || race.hud == nullptr || race.gameOver == nullptr) {
         // The scene manager has logged why the build failed (a broken asset names its file and field).
         throw std::runtime_error("the race scene opened without its race manager, HUD or result screen");
@@ -82,9 +90,9 @@ RaceScene GameHost::WaitForRaceScene(int maxFrames) {
     return race;
 }
 
-void GameHost::RestartRace(const RaceScene& race) {
+void GameHost::RestartRace(const content::RaceScene& race) {
     sceneQueue().LoadScene(race.gameOver->gameObject().scene().path(), engine::LoadSceneMode::Single, {}, {},
                            {}, false);
 }
 
-}  // namespace content
+}  // namespace host

@@ -1,4 +1,4 @@
-#include "engine/time/MainLoop.h"
+#include "engine/scene/MainLoop.h"
 
 #include <chrono>
 #include <thread>

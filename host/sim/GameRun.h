@@ -8,19 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "content/flow/GameHost.h"
-#include "content/sim/EventLog.h"
-#include "content/sim/InputScript.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/Engine.h"
+#include "game/core/Message.h"
 #include "game/race/DragRaceManager.h"
 #include "game/race/TransmissionUpRarity.h"
+#include "host/GameHost.h"
+#include "host/sim/EventLog.h"
+#include "host/sim/InputScript.h"
 
 namespace engine::di {
 class Container;
 }
 
-namespace content::sim {
+namespace host::sim {
 
 struct GameRunOptions {
     std::uint64_t seed = 1;
@@ -86,7 +87,7 @@ private:
     struct ActiveRace;
 
     void BuyCheapestUpgrade(RaceResult& result);
-    // Takes this run's callbacks off the race's manager and engines.
+    // Ends this run's subscriptions to the race's manager and engines.
     void DetachRace();
     double Now() const { return host_->engine().time().timeAsDouble(); }
     void OnStoreWrite(const engine::PreferenceStore::Write& write);
@@ -109,8 +110,10 @@ private:
     double sceneStart_ = 0.0;
     game::DragRaceManager* manager_ = nullptr;
     RaceResult* current_ = nullptr;
+    // This run's subscriptions to the race's manager; each lane holds those to its car's engine.
+    std::vector<game::Subscription> subscriptions_;
     std::vector<std::unique_ptr<LaneListener>> lanes_;
     std::unique_ptr<ActiveRace> race_;
 };
 
-}  // namespace content::sim
+}  // namespace host::sim

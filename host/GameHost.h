@@ -14,11 +14,12 @@ namespace game {
 class SceneQueue;
 }
 
-namespace content {
+namespace host {
 
 // How every front end starts the game, the same way: an engine with its scene manager, the project
-// container with the services of the whole run (boot service, scene queue, player, upgrade levels,
-// shift model, AI settings, roster and race set-up, remote config), the game's scenes and the
+// container with the services of the whole run (the process-wide GameSettings and Localizator, boot
+// service, scene queue, player, upgrade levels, shift model, AI settings, roster and race set-up,
+// remote config), the game's scenes and the
 // loading-screen template. Constructing it starts the container, which boots the game, and asks for
 // the boot scene, whose opener hands the race scene to the scene queue; then the caller steps.
 //
@@ -45,11 +46,11 @@ public:
     // Steps until the race scene is open, the scene queue idle and the loading screen gone, as when
     // the player first sees the main menu. Throws std::runtime_error when that takes more than
     // maxFrames, or when the scene was built without its race manager, HUD or result screen.
-    RaceScene WaitForRaceScene(int maxFrames = 600);
+    content::RaceScene WaitForRaceScene(int maxFrames = 600);
 
     // The result screen's continue, once the reward is paid: the race scene is reloaded through the
     // queue, replacing every open scene, without the loading screen.
-    void RestartRace(const RaceScene& race);
+    void RestartRace(const content::RaceScene& race);
 
 private:
     // Keeps a template registered at a resource path while it lives.
@@ -67,10 +68,10 @@ private:
     // Ended in reverse order: the scenes before the services they use, the services before the engine.
     engine::Engine engine_;
     game::SceneSingletons::EngineScope singletons_{engine_};
-    std::unique_ptr<RaceServices> raceServices_;
+    std::unique_ptr<content::RaceServices> raceServices_;
     std::unique_ptr<engine::di::Container> project_;
     std::unique_ptr<engine::SceneManager> sceneManager_;
     TemplateRegistration loadingScreen_;
 };
 
-}  // namespace content
+}  // namespace host

@@ -8,8 +8,8 @@
 #include "engine/di/Container.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/MainLoop.h"
 #include "engine/scene/Scene.h"
-#include "engine/time/MainLoop.h"
 
 namespace engine {
 namespace {

@@ -1,15 +1,15 @@
-#include "content/sim/PlayerBot.h"
+#include "host/sim/PlayerBot.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "content/sim/PlayerControl.h"
 #include "engine/math/MathUtil.h"
 #include "engine/scene/SceneObject.h"
 #include "game/race/CarEngine.h"
 #include "game/race/DragRaceManager.h"
+#include "host/sim/PlayerControl.h"
 
-namespace content::sim {
+namespace host::sim {
 
 namespace {
 // A person needs a moment after pressing start before the finger reaches the control.
@@ -139,4 +139,4 @@ void PlayerBot::Act(double sceneTime, const game::DragRaceManager& manager, Play
     }
 }
 
-}  // namespace content::sim
+}  // namespace host::sim

@@ -150,6 +150,23 @@ TEST_F(ContainerTest, GivenObjectsAndFactories) {
     EXPECT_EQ(outside.laps(), 3);
 }
 
+// A process-wide instance kept outside the container, which follows it when it is replaced and
+// never starts or ends it.
+TEST_F(ContainerTest, AGetterIsAskedAtEveryRequestAndItsObjectKeepsItsOwnLifetime) {
+    auto current = std::make_unique<Queue>();
+    {
+        Container container;
+        container.Bind<Queue>().FromGetter([&]() -> Queue& { return *current; }).NonLazy();
+        container.Start();
+        const std::unique_ptr<Container> scene = container.CreateSceneContainer();
+        EXPECT_EQ(&scene->Resolve<Queue>(), current.get());
+        current = std::make_unique<Queue>();
+        EXPECT_EQ(&container.Resolve<Queue>(), current.get());
+        g_events.clear();
+    }
+    EXPECT_TRUE(g_events.empty());  // neither initialised nor disposed by the container
+}
+
 TEST_F(ContainerTest, ParentFallbackAndShadowing) {
     Container project;
     project.Bind<Track>().To<IRace>().AsSingle();

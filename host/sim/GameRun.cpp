@@ -1,4 +1,4 @@
-#include "content/sim/GameRun.h"
+#include "host/sim/GameRun.h"
 
 #include <fmt/format.h>
 #include <fmt/ostream.h>
@@ -11,8 +11,6 @@
 #include <stdexcept>
 
 #include "content/scenes/RaceScene.h"
-#include "content/sim/PlayerBot.h"
-#include "content/sim/PlayerControl.h"
 #include "engine/di/Container.h"
 #include "engine/prefs/DevicePreferences.h"
 #include "engine/random/Random.h"
@@ -22,8 +20,10 @@
 #include "game/progress/Player.h"
 #include "game/race/CarEngine.h"
 #include "game/race/RaceCarInfo.h"
+#include "host/sim/PlayerBot.h"
+#include "host/sim/PlayerControl.h"
 
-namespace content::sim {
+namespace host::sim {
 
 namespace {
 using RaceState = game::DragRaceManager::RaceState;
@@ -65,6 +65,7 @@ struct GameRun::LaneListener {
     int lane;
     bool player;
     game::CarEngine* engine;
+    std::vector<game::Subscription> subscriptions{};
 
     void OnShift(std::int32_t gear, game::TransmissionUpRarity grade, float /*valueAfter*/) {
         const float value = engine->m_lastShiftValue();
@@ -103,7 +104,7 @@ struct GameRun::LaneListener {
 
 // One race in progress: its scene and the player's hand on the control.
 struct GameRun::ActiveRace {
-    RaceScene scene;
+    content::RaceScene scene;
     PlayerControl control;
     std::optional<ScriptPlayer> script;
     PlayerBot bot;
@@ -252,16 +253,7 @@ void GameRun::BuyCheapestUpgrade(RaceResult& result) {
 }
 
 void GameRun::DetachRace() {
-    manager_->m_raceState.m_onStateChange.Unscribe({this, &GameRun::OnRaceState});
-    manager_->m_countdownState.m_onStateChange.Unscribe({this, &GameRun::OnCountdownState});
-    manager_->m_onHudText.Unscribe({this, &GameRun::OnHudText});
-    manager_->m_onCarFinished.Unscribe({this, &GameRun::OnCarFinished});
-    for (const auto& lane : lanes_) {
-        lane->engine->m_onTransmissionUp.Unscribe({lane.get(), &LaneListener::OnShift});
-        lane->engine->m_onStartNitro.Unscribe({lane.get(), &LaneListener::OnStartNitro});
-        lane->engine->m_onContinueNitro.Unscribe({lane.get(), &LaneListener::OnContinueNitro});
-        lane->engine->m_onEndNitro.Unscribe({lane.get(), &LaneListener::OnEndNitro});
-    }
+    subscriptions_.clear();
     lanes_.clear();
 }
 
@@ -284,7 +276,7 @@ void GameRun::BeginRace() {
         fmt::print(*options_.verbose, "Race {}\n", index);
     }
     // Opened by the boot scene for the first race, reloaded by the previous race's continue after.
-    RaceScene scene = host_->WaitForRaceScene();
+    content::RaceScene scene = host_->WaitForRaceScene();
     game::DragRaceManager& manager = *scene.manager;
     race_ = std::make_unique<ActiveRace>(
         ActiveRace{std::move(scene), PlayerControl(manager), std::nullopt,
@@ -296,10 +288,12 @@ void GameRun::BeginRace() {
     current_ = &race.result;
     manager_ = &manager;
     sceneStart_ = Now();
-    manager.m_raceState.m_onStateChange.Subscribe({this, &GameRun::OnRaceState});
-    manager.m_countdownState.m_onStateChange.Subscribe({this, &GameRun::OnCountdownState});
-    manager.m_onHudText.Subscribe({this, &GameRun::OnHudText});
-    manager.m_onCarFinished.Subscribe({this, &GameRun::OnCarFinished});
+    subscriptions_.push_back(
+        manager.m_raceState.m_onStateChange.SubscribeScoped({this, &GameRun::OnRaceState}));
+    subscriptions_.push_back(
+        manager.m_countdownState.m_onStateChange.SubscribeScoped({this, &GameRun::OnCountdownState}));
+    subscriptions_.push_back(manager.m_onHudText.SubscribeScoped({this, &GameRun::OnHudText}));
+    subscriptions_.push_back(manager.m_onCarFinished.SubscribeScoped({this, &GameRun::OnCarFinished}));
     if (options_.input) {
         race.script.emplace(*options_.input);
     }
@@ -317,7 +311,7 @@ void GameRun::BeginRace() {
     if (options_.autoUpgrade) {
         BuyCheapestUpgrade(race.result);
     }
-    PressStart(race.scene);
+    content::PressStart(race.scene);
     for (game::RaceCarInfo* car : manager.m_raceCars()) {
         race.player = car->m_isPlayer ? car : race.player;
         game::CarEngine* carEngine = car->m_carEngine.get();
@@ -326,10 +320,14 @@ void GameRun::BeginRace() {
         }
         auto& lane = *lanes_.emplace_back(std::make_unique<LaneListener>(
             LaneListener{this, static_cast<int>(car->m_id), car->m_isPlayer, carEngine}));
-        carEngine->m_onTransmissionUp.Subscribe({&lane, &LaneListener::OnShift});
-        carEngine->m_onStartNitro.Subscribe({&lane, &LaneListener::OnStartNitro});
-        carEngine->m_onContinueNitro.Subscribe({&lane, &LaneListener::OnContinueNitro});
-        carEngine->m_onEndNitro.Subscribe({&lane, &LaneListener::OnEndNitro});
+        lane.subscriptions.push_back(
+            carEngine->m_onTransmissionUp.SubscribeScoped({&lane, &LaneListener::OnShift}));
+        lane.subscriptions.push_back(
+            carEngine->m_onStartNitro.SubscribeScoped({&lane, &LaneListener::OnStartNitro}));
+        lane.subscriptions.push_back(
+            carEngine->m_onContinueNitro.SubscribeScoped({&lane, &LaneListener::OnContinueNitro}));
+        lane.subscriptions.push_back(
+            carEngine->m_onEndNitro.SubscribeScoped({&lane, &LaneListener::OnEndNitro}));
     }
 }
 
@@ -381,4 +379,4 @@ RaceResult GameRun::EndRace() {
     return finished;
 }
 
-}  // namespace content::sim
+}  // namespace host::sim

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "content/sim/GameRun.h"
-#include "content/sim/InputScript.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/DevicePreferences.h"
+#include "host/sim/GameRun.h"
+#include "host/sim/InputScript.h"
 
-namespace content::sim {
+namespace host::sim {
 namespace {
 
 // A store file of its own per test, removed afterwards.
@@ -230,4 +230,4 @@ TEST(InputScriptTest, BadLinesNameTheFileAndLine) {
 }
 
 }  // namespace
-}  // namespace content::sim
+}  // namespace host::sim
