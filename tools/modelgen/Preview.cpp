@@ -1,0 +1,234 @@
+#include "tools/modelgen/Preview.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace modelgen {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+struct ViewPoint {
+    Vec3 p;  // x right, y up, z distance ahead of the eye
+};
+
+struct Projector {
+    const View& view;
+    Vec3 right, up, forward;
+    float cx, cy, scale;
+
+    Projector(const View& v, int x, int y, int w, int h) : view(v) {
+        forward = Normalized(v.target - v.eye);
+        right = Normalized(Cross(forward, v.up));
+        up = Cross(right, forward);
+        cx = static_cast<float>(x) + 0.5f * static_cast<float>(w);
+        cy = static_cast<float>(y) + 0.5f * static_cast<float>(h);
+        scale = v.perspective ? 0.5f * static_cast<float>(h) / std::tan(0.5f * v.size * kPi / 180.0f)
+                              : 0.5f * static_cast<float>(h) / v.size;
+    }
+    Vec3 ToView(Vec3 p) const {
+        const Vec3 d = p - view.eye;
+        return {Dot(d, right), Dot(d, up), Dot(d, forward)};
+    }
+    // Screen x, y and the depth key (larger is nearer).
+    std::array<float, 3> ToScreen(Vec3 v) const {
+        if (view.perspective) {
+            return {cx + v.x / v.z * scale, cy - v.y / v.z * scale, 1.0f / v.z};
+        }
+        return {cx + v.x * scale, cy - v.y * scale, -v.z};
+    }
+};
+
+std::uint8_t Byte(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+}  // namespace
+
+Image::Image(int w, int h)
+    : width(w),
+      height(h),
+      rgb(static_cast<std::size_t>(w * h * 3), 0),
+      depth(static_cast<std::size_t>(w * h), -std::numeric_limits<float>::infinity()) {}
+
+void FillBackground(Image& image, int x, int y, int w, int h, std::array<float, 3> top,
+                    std::array<float, 3> bottom) {
+    for (int row = y; row < y + h; ++row) {
+        const float t = h > 1 ? static_cast<float>(row - y) / static_cast<float>(h - 1) : 0.0f;
+        for (int column = x; column < x + w; ++column) {
+            auto* pixel = &image.rgb[static_cast<std::size_t>((row * image.width + column) * 3)];
+            for (int c = 0; c < 3; ++c) {
+                pixel[c] = Byte(top[static_cast<std::size_t>(c)] +
+                                (bottom[static_cast<std::size_t>(c)] - top[static_cast<std::size_t>(c)]) * t);
+            }
+        }
+    }
+}
+
+void Draw(Image& image, const std::vector<Triangle>& triangles, const View& view, int x, int y, int w, int h,
+          const Affine& placement) {
+    const Projector projector(view, x, y, w, h);
+    const Vec3 light =
+        view.light ? Normalized(*view.light)
+                   : Normalized(projector.up * 0.9f - projector.forward * 0.7f + projector.right * 0.4f);
+    for (const Triangle& triangle : triangles) {
+        std::vector<Vec3> polygon;
+        for (const Vec3& p : triangle.points) {
+            polygon.push_back(projector.ToView(placement.Point(p)));
+        }
+        if (view.perspective) {
+            // Clip against the near plane so ground that reaches behind the eye still draws.
+            std::vector<Vec3> clipped;
+            for (std::size_t i = 0; i < polygon.size(); ++i) {
+                const Vec3 a = polygon[i];
+                const Vec3 b = polygon[(i + 1) % polygon.size()];
+                const bool aIn = a.z >= view.nearPlane, bIn = b.z >= view.nearPlane;
+                if (aIn) {
+                    clipped.push_back(a);
+                }
+                if (aIn != bIn) {
+                    const float t = (view.nearPlane - a.z) / (b.z - a.z);
+                    clipped.push_back(a + (b - a) * t);
+                }
+            }
+            polygon = std::move(clipped);
+        }
+        if (polygon.size() < 3) {
+            continue;
+        }
+        Vec3 normal = Normalized(placement.linear * triangle.normals[0]);
+        const Vec3 toEye =
+            view.perspective ? view.eye - placement.Point(triangle.points[0]) : view.eye - view.target;
+        if (Dot(normal, toEye) < 0.0f) {
+            normal = -normal;
+        }
+        const float lit = 0.42f + 0.58f * std::max(0.0f, Dot(normal, light));
+        std::array<float, 3> color{triangle.color[0] * lit, triangle.color[1] * lit, triangle.color[2] * lit};
+        if (view.perspective && view.fog > 0.0f) {
+            const float distance = Length(view.eye - placement.Point(triangle.points[0]));
+            const float keep = std::exp(-view.fog * distance);
+            for (std::size_t c = 0; c < 3; ++c) {
+                color[c] = color[c] * keep + view.fogColor[c] * (1.0f - keep);
+            }
+        }
+        std::vector<std::array<float, 3>> screen;
+        for (const Vec3& v : polygon) {
+            screen.push_back(projector.ToScreen(v));
+        }
+        for (std::size_t k = 1; k + 1 < screen.size(); ++k) {
+            const auto& a = screen[0];
+            const auto& b = screen[k];
+            const auto& c = screen[k + 1];
+            const float area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+            if (std::fabs(area) < 1e-9f) {
+                continue;
+            }
+            const int x0 = std::max(x, static_cast<int>(std::floor(std::min({a[0], b[0], c[0]}))));
+            const int x1 = std::min(x + w - 1, static_cast<int>(std::ceil(std::max({a[0], b[0], c[0]}))));
+            const int y0 = std::max(y, static_cast<int>(std::floor(std::min({a[1], b[1], c[1]}))));
+            const int y1 = std::min(y + h - 1, static_cast<int>(std::ceil(std::max({a[1], b[1], c[1]}))));
+            for (int py = y0; py <= y1; ++py) {
+                for (int px = x0; px <= x1; ++px) {
+                    const float sx = static_cast<float>(px) + 0.5f, sy = static_cast<float>(py) + 0.5f;
+                    const float w0 = ((b[0] - sx) * (c[1] - sy) - (b[1] - sy) * (c[0] - sx)) / area;
+                    const float w1 = ((c[0] - sx) * (a[1] - sy) - (c[1] - sy) * (a[0] - sx)) / area;
+                    const float w2 = 1.0f - w0 - w1;
+                    if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) {
+                        continue;
+                    }
+                    const float depth = w0 * a[2] + w1 * b[2] + w2 * c[2];
+                    float& stored = image.depth[static_cast<std::size_t>(py * image.width + px)];
+                    if (depth <= stored) {
+                        continue;
+                    }
+                    stored = depth;
+                    auto* pixel = &image.rgb[static_cast<std::size_t>((py * image.width + px) * 3)];
+                    pixel[0] = Byte(color[0]);
+                    pixel[1] = Byte(color[1]);
+                    pixel[2] = Byte(color[2]);
+                }
+            }
+        }
+    }
+}
+
+void WritePng(const Image& image, const std::filesystem::path& file) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&png, file.string().c_str(), 0, image.rgb.data(), 0, nullptr)) {
+        throw std::runtime_error(file.string() + ": cannot write the PNG: " + png.message);
+    }
+}
+
+Image CarPreview(const LoadedModel& car) {
+    constexpr int kPanel = 440, kHeight = 260;
+    Image image(3 * kPanel, kHeight);
+    const std::array<float, 3> top{0.93f, 0.94f, 0.96f}, bottom{0.78f, 0.8f, 0.84f};
+    const auto ortho = [](Vec3 eye, Vec3 target, float halfHeight) {
+        View view;
+        view.eye = eye;
+        view.target = target;
+        view.size = halfHeight;
+        return view;
+    };
+    const std::array<View, 3> views{ortho({-10, 0.9f, 0}, {0, 0.9f, 0}, 1.6f),
+                                    ortho({-7, 4.5f, 7}, {0, 0.6f, 0}, 1.7f),
+                                    ortho({6, 3.5f, -8}, {0, 0.6f, 0}, 1.7f)};
+    for (int i = 0; i < 3; ++i) {
+        FillBackground(image, i * kPanel, 0, kPanel, kHeight, top, bottom);
+        Draw(image, car.triangles, views[static_cast<std::size_t>(i)], i * kPanel, 0, kPanel, kHeight);
+    }
+    return image;
+}
+
+Image RacePreview(const std::vector<const LoadedModel*>& scene, const std::vector<const LoadedModel*>& cars,
+                  const std::vector<float>& laneCentres) {
+    constexpr int kWidth = 960, kHeight = 540;
+    Image image(kWidth, 2 * kHeight);
+    const std::array<float, 3> skyTop{0.33f, 0.55f, 0.86f}, skyLow{0.78f, 0.86f, 0.95f};
+    const float playerLane = laneCentres.empty() ? 0.0f : laneCentres[laneCentres.size() / 2];
+    const std::array<View, 2> views{
+        View{{playerLane + 3.2f, 1.7f, 7.5f},
+             {playerLane - 1.0f, 1.0f, -30.0f},
+             {0, 1, 0},
+             true,
+             55.0f,
+             0.1f,
+             0.0012f,
+             skyLow,
+             Vec3{-0.5f, 0.8f, 0.3f}},
+        View{{playerLane + 4.0f, 3.0f, -300.0f},
+             {0.0f, 0.5f, -400.0f},
+             {0, 1, 0},
+             true,
+             50.0f,
+             0.1f,
+             0.0012f,
+             skyLow,
+             Vec3{-0.5f, 0.8f, 0.3f}},
+    };
+    for (int v = 0; v < 2; ++v) {
+        const View& view = views[static_cast<std::size_t>(v)];
+        FillBackground(image, 0, v * kHeight, kWidth, kHeight, skyTop, skyLow);
+        for (const LoadedModel* model : scene) {
+            Draw(image, model->triangles, view, 0, v * kHeight, kWidth, kHeight);
+        }
+        for (std::size_t lane = 0; lane < cars.size() && lane < laneCentres.size(); ++lane) {
+            // The race turns every car round to face -Z, down the strip; the second view sees
+            // them near the finish.
+            const float z = v == 0 ? 0.0f : -330.0f - 6.0f * static_cast<float>(lane);
+            const Affine placement{{{-1, 0, 0, 0, 1, 0, 0, 0, -1}}, {laneCentres[lane], 0, z}};
+            Draw(image, cars[lane]->triangles, view, 0, v * kHeight, kWidth, kHeight, placement);
+        }
+    }
+    return image;
+}
+
+}  // namespace modelgen
