@@ -12,7 +12,7 @@ namespace modelgen {
 
 namespace {
 
-constexpr float kPaintHeight = 0.012f;  // paint lies just above the asphalt, clear of depth fighting
+constexpr float kPaintHeight = 0.015f;  // the lane numbers' underside
 
 Part MakeCylinder(std::string color, Vec3 at, float radius, float length, char axis, int segments) {
     Part part;
@@ -65,50 +65,95 @@ Node BuildCar(const Description& description) {
     return root;
 }
 
-// A flat rectangle of paint or asphalt on the ground, x0..x1 by z0..z1, at height y.
-void Flat(Mesh& mesh, const std::string& color, float x0, float x1, float z0, float z1, float y) {
+// A flat rectangle on the ground, x0..x1 by z0..z1, at height y.
+void Flat(Mesh& mesh, const std::string& color, float x0, float x1, float z0, float z1, float y = 0.0f) {
+    if (x1 - x0 <= 0.0f || std::fabs(z1 - z0) <= 0.0f) {
+        return;
+    }
     mesh.AddPolygon(color, {{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}}, {0, 1, 0});
 }
 
+// The road is tiled rather than painted over: asphalt, paint and ground are separate pieces of one
+// plane that never overlap, so no two surfaces fight over depth however far away they are.
 void BuildStrip(Node& root, const StripLayout& strip, const Track& track) {
     const auto lanes = LaneCentres(track);
     const float spacing = track.laneSpacing;
     const float half = 0.5f * spacing * static_cast<float>(track.laneCount);
     const float finish = -track.finishDistance;
     const float line = strip.lineWidth;
+    const float inner = half + 0.5f * line;    // the outer lines' outer edges
+    const float outer = inner + strip.margin;  // the asphalt's edges
 
     Node& road = root.Add("Road");
-    Flat(road.mesh, strip.asphalt, -half - strip.margin, half + strip.margin, strip.end, strip.begin, 0.0f);
-
-    // Lines between and beside the lanes, broken where the start line and the finish band lie.
-    const std::array<std::array<float, 2>, 2> breaks{
-        {{strip.startLine - 0.5f * strip.startDepth, strip.startLine + 0.5f * strip.startDepth},
-         {finish - 0.5f * strip.finishDepth, finish + 0.5f * strip.finishDepth}}};
-    const auto paintAlong = [&](Mesh& mesh, float x, float z0, float z1) {
-        // z0 > z1: the road runs towards -Z.
-        float from = z0;
-        for (const auto& gap : breaks) {
-            if (gap[1] < from && gap[0] > z1) {
-                Flat(mesh, strip.paint, x - 0.5f * line, x + 0.5f * line, gap[1], from, kPaintHeight);
-                from = gap[0];
-            }
-        }
-        if (from > z1) {
-            Flat(mesh, strip.paint, x - 0.5f * line, x + 0.5f * line, z1, from, kPaintHeight);
-        }
-    };
     Node& markings = root.Add("LaneMarkings");
-    for (int k = 0; k <= track.laneCount; ++k) {
-        const float x = -half + spacing * static_cast<float>(k);
-        if (k == 0 || k == track.laneCount) {
-            paintAlong(markings.mesh, x, strip.begin, strip.end);
+    Node& start = root.Add("StartLine");
+    Node& band = root.Add("FinishLine");
+    Node& ground = root.Add("Ground");
+
+    // Along the road (towards -Z): open stretches and the two bands across it.
+    struct Stretch {
+        float from, to;  // from > to
+        int kind;        // 0 open, 1 start line, 2 finish band
+    };
+    const float startFrom = strip.startLine + 0.5f * strip.startDepth,
+                startTo = strip.startLine - 0.5f * strip.startDepth;
+    const float finishFrom = finish + 0.5f * strip.finishDepth, finishTo = finish - 0.5f * strip.finishDepth;
+    const std::array<Stretch, 5> stretches{{{strip.begin, startFrom, 0},
+                                            {startFrom, startTo, 1},
+                                            {startTo, finishFrom, 0},
+                                            {finishFrom, finishTo, 2},
+                                            {finishTo, strip.end, 0}}};
+    for (const Stretch& stretch : stretches) {
+        Flat(road.mesh, strip.asphalt, -outer, -inner, stretch.to, stretch.from);
+        Flat(road.mesh, strip.asphalt, inner, outer, stretch.to, stretch.from);
+        if (stretch.kind == 1) {
+            Flat(start.mesh, strip.paint, -inner, inner, stretch.to, stretch.from);
             continue;
         }
-        for (float z = strip.begin; z - strip.dash > strip.end; z -= strip.dash + strip.gap) {
-            paintAlong(markings.mesh, x, z, z - strip.dash);
+        if (stretch.kind == 2) {
+            const int columns = std::max(1, static_cast<int>(std::lround(2.0f * inner / strip.checker)));
+            const int rows = std::max(1, static_cast<int>(std::lround(strip.finishDepth / strip.checker)));
+            const float cell = 2.0f * inner / static_cast<float>(columns);
+            const float depth = strip.finishDepth / static_cast<float>(rows);
+            for (int r = 0; r < rows; ++r) {
+                for (int c = 0; c < columns; ++c) {
+                    const float x0 = -inner + cell * static_cast<float>(c);
+                    const float z0 = stretch.to + depth * static_cast<float>(r);
+                    Flat(band.mesh, (r + c) % 2 == 0 ? strip.paint : strip.checkerDark, x0, x0 + cell, z0,
+                         z0 + depth);
+                }
+            }
+            continue;
+        }
+        for (int k = 0; k <= track.laneCount; ++k) {
+            const float x = -half + spacing * static_cast<float>(k);
+            if (k < track.laneCount) {
+                Flat(road.mesh, strip.asphalt, x + 0.5f * line, x + spacing - 0.5f * line, stretch.to,
+                     stretch.from);
+            }
+            if (k == 0 || k == track.laneCount) {
+                Flat(markings.mesh, strip.paint, x - 0.5f * line, x + 0.5f * line, stretch.to, stretch.from);
+                continue;
+            }
+            // Dashes between the lanes, counted from the road's start so they run on across the bands.
+            const float period = strip.dash + strip.gap;
+            const float first = strip.begin - period * std::floor((strip.begin - stretch.from) / period);
+            for (float z = first; z > stretch.to; z -= period) {
+                const float dashFrom = std::min(z, stretch.from),
+                            dashTo = std::max(z - strip.dash, stretch.to);
+                const float gapFrom = std::min(z - strip.dash, stretch.from),
+                            gapTo = std::max(z - period, stretch.to);
+                if (dashFrom > dashTo) {
+                    Flat(markings.mesh, strip.paint, x - 0.5f * line, x + 0.5f * line, dashTo, dashFrom);
+                }
+                if (gapFrom > gapTo) {
+                    Flat(road.mesh, strip.asphalt, x - 0.5f * line, x + 0.5f * line, gapTo, gapFrom);
+                }
+            }
         }
     }
-    // Each lane's number, painted flat behind the start line, upright for a driver looking ahead.
+    // Each lane's number, painted behind the start line and upright for a driver looking ahead; it
+    // stands a little proud of the asphalt, near enough to the cameras for that to never fight.
     for (std::size_t lane = 0; lane < lanes.size(); ++lane) {
         Part number;
         number.shape = Shape::Digits;
@@ -120,24 +165,13 @@ void BuildStrip(Node& root, const StripLayout& strip, const Track& track) {
         number.rotation = {-90.0f, 0.0f, 0.0f};
         AddPart(markings.mesh, number, {}, 0, 0);
     }
-
-    Node& start = root.Add("StartLine");
-    Flat(start.mesh, strip.paint, -half - 0.5f * line, half + 0.5f * line,
-         strip.startLine - 0.5f * strip.startDepth, strip.startLine + 0.5f * strip.startDepth, kPaintHeight);
-
-    Node& band = root.Add("FinishLine");
-    const int columns = std::max(1, static_cast<int>(std::lround((2.0f * half + line) / strip.checker)));
-    const int rows = std::max(1, static_cast<int>(std::lround(strip.finishDepth / strip.checker)));
-    const float cell = (2.0f * half + line) / static_cast<float>(columns);
-    const float depth = strip.finishDepth / static_cast<float>(rows);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const float x0 = -half - 0.5f * line + cell * static_cast<float>(c);
-            const float z0 = finish - 0.5f * strip.finishDepth + depth * static_cast<float>(r);
-            Flat(band.mesh, (r + c) % 2 == 0 ? strip.paint : strip.checkerDark, x0, x0 + cell, z0, z0 + depth,
-                 kPaintHeight);
-        }
-    }
+    // The ground out to the horizon, around the road and not under it.
+    const float size = 0.5f * strip.groundSize;
+    const float middle = 0.5f * (strip.begin + strip.end);
+    Flat(ground.mesh, strip.ground, -size, -outer, middle - size, middle + size);
+    Flat(ground.mesh, strip.ground, outer, size, middle - size, middle + size);
+    Flat(ground.mesh, strip.ground, -outer, outer, strip.begin, middle + size);
+    Flat(ground.mesh, strip.ground, -outer, outer, middle - size, strip.end);
 }
 
 Node BuildSceneNode(const SceneNode& spec) {

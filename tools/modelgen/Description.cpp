@@ -175,10 +175,14 @@ Part ReadPart(const Json& node, const Palette& palette) {
     } else if (shape == "digits") {
         part.shape = Shape::Digits;
         fields.insert(fields.end(), {"text", "height", "depth"});
+    } else if (shape == "checker") {
+        part.shape = Shape::Checker;
+        fields.insert(fields.end(), {"size", "cells"});
     } else {
-        throw FieldError(
-            "shape",
-            fmt::format("unknown shape '{}'; one of box, wedge, cylinder, extrusion, digits", shape));
+        throw FieldError("shape",
+                         fmt::format("unknown shape '{}'; one of box, wedge, cylinder, extrusion, digits, "
+                                     "checker",
+                                     shape));
     }
     for (const auto& [key, value] : node.items()) {
         if (std::find(fields.begin(), fields.end(), key) == fields.end()) {
@@ -263,6 +267,17 @@ Part ReadPart(const Json& node, const Palette& palette) {
             }
             part.height = Positive(node, "height");
             part.depth = Positive(node, "depth");
+            break;
+        case Shape::Checker:
+            part.size = RequireVec3(node, "size");
+            RequirePositive(part.size, "size");
+            Read(node, "cells", part.cells);
+            if (part.cells[0] < 1 || part.cells[1] < 1 || part.cells[0] * part.cells[1] > 4096) {
+                throw FieldError("cells", "1 to 4096 cells, at least one each way");
+            }
+            if (part.colors.size() != 2) {
+                throw FieldError("color", "a checker takes two colours, as [\"paint\", \"checker\"]");
+            }
             break;
     }
     return part;
@@ -463,9 +478,9 @@ StripLayout ReadStrip(const Json& node, const Palette& palette, const std::optio
     if (!track) {
         throw FieldError("", "the strip is laid out from a track; name one in \"track\"");
     }
-    OnlyFields(node,
-               {"begin", "end", "margin", "line_width", "dash", "gap", "start_line", "start_depth",
-                "finish_depth", "checker", "number_height", "number_z", "asphalt", "paint", "checker_dark"});
+    OnlyFields(node, {"begin", "end", "margin", "line_width", "dash", "gap", "start_line", "start_depth",
+                      "finish_depth", "checker", "number_height", "number_z", "ground_size", "asphalt",
+                      "paint", "checker_dark", "ground"});
     StripLayout strip;
     strip.begin = ReadZField(node, "begin", track);
     strip.end = ReadZField(node, "end", track);
@@ -482,6 +497,13 @@ StripLayout ReadStrip(const Json& node, const Palette& palette, const std::optio
     strip.checker = Positive(node, "checker");
     strip.numberHeight = Positive(node, "number_height");
     strip.numberZ = ReadZField(node, "number_z", track);
+    strip.groundSize = Positive(node, "ground_size");
+    if (strip.groundSize < 2.0f * (strip.begin - strip.end)) {
+        throw FieldError("ground_size",
+                         "the ground reaches past both ends of the road: at least twice its length");
+    }
+    Read(node, "ground", strip.ground);
+    RequireColor(palette, strip.ground, "ground");
     Read(node, "asphalt", strip.asphalt);
     Read(node, "paint", strip.paint);
     Read(node, "checker_dark", strip.checkerDark);

@@ -16,6 +16,8 @@
 //                 "arches" [[z, y, r], ...] cut into its lowest edge (wheel arches)
 //     "digits"    "text" (digits; "{distance}" in a repeated node), "height", "depth": block
 //                 digits in seven segments, reading along +X, facing +Z
+//     "checker"   "size" [w, h, d] and "cells" [columns, rows]: a board whose two faces (+Z and -Z)
+//                 are squares of its two colours in turn
 //   and optionally "at" [x, y, z] (the shape's centre), "rotation" [x, y, z] degrees, "mirror"
 //   (add a copy reflected to -X; digits keep reading forwards). "color" may be an array: the copies
 //   of a repeated node take its colours in turn.
@@ -41,7 +43,7 @@
 
 namespace modelgen {
 
-enum class Shape { Box, Wedge, Cylinder, Extrusion, Digits };
+enum class Shape { Box, Wedge, Cylinder, Extrusion, Digits, Checker };
 
 struct Part {
     std::string field;  // where it stands in its file, for errors
@@ -69,6 +71,8 @@ struct Part {
     std::string text;
     float height = 0.0f;
     float depth = 0.0f;
+    // checker
+    std::array<int, 2> cells{1, 1};
 };
 
 struct Material {
@@ -150,7 +154,8 @@ struct StripLayout {
     float checker = 0.0f;       // one checker square's side
     float numberHeight = 0.0f;  // painted lane numbers behind the start line
     float numberZ = 0.0f;
-    std::string asphalt, paint, checkerDark;
+    float groundSize = 0.0f;  // the ground plane around the road, square
+    std::string asphalt, paint, checkerDark, ground;
 };
 
 struct SceneDescription {

@@ -107,14 +107,9 @@ void Draw(Image& image, const std::vector<Triangle>& triangles, const View& view
             normal = -normal;
         }
         const float lit = 0.42f + 0.58f * std::max(0.0f, Dot(normal, light));
-        std::array<float, 3> color{triangle.color[0] * lit, triangle.color[1] * lit, triangle.color[2] * lit};
-        if (view.perspective && view.fog > 0.0f) {
-            const float distance = Length(view.eye - placement.Point(triangle.points[0]));
-            const float keep = std::exp(-view.fog * distance);
-            for (std::size_t c = 0; c < 3; ++c) {
-                color[c] = color[c] * keep + view.fogColor[c] * (1.0f - keep);
-            }
-        }
+        const std::array<float, 3> color{triangle.color[0] * lit, triangle.color[1] * lit,
+                                         triangle.color[2] * lit};
+        const bool fogged = view.perspective && view.fog > 0.0f;
         std::vector<std::array<float, 3>> screen;
         for (const Vec3& v : polygon) {
             screen.push_back(projector.ToScreen(v));
@@ -146,10 +141,12 @@ void Draw(Image& image, const std::vector<Triangle>& triangles, const View& view
                         continue;
                     }
                     stored = depth;
+                    // Fog by the pixel's own distance: one large ground triangle spans near and far.
+                    const float keep = fogged ? std::exp(-view.fog / depth) : 1.0f;
                     auto* pixel = &image.rgb[static_cast<std::size_t>((py * image.width + px) * 3)];
-                    pixel[0] = Byte(color[0]);
-                    pixel[1] = Byte(color[1]);
-                    pixel[2] = Byte(color[2]);
+                    for (std::size_t channel = 0; channel < 3; ++channel) {
+                        pixel[channel] = Byte(color[channel] * keep + view.fogColor[channel] * (1.0f - keep));
+                    }
                 }
             }
         }
@@ -188,47 +185,43 @@ Image CarPreview(const LoadedModel& car) {
     return image;
 }
 
+View SceneView(Vec3 eye, Vec3 target) {
+    View view;
+    view.eye = eye;
+    view.target = target;
+    view.perspective = true;
+    view.size = 55.0f;
+    view.fog = 0.0012f;
+    view.fogColor = {0.78f, 0.86f, 0.95f};
+    view.light = Vec3{-0.5f, 0.8f, 0.3f};
+    return view;
+}
+
 Image RacePreview(const std::vector<const LoadedModel*>& scene, const std::vector<const LoadedModel*>& cars,
-                  const std::vector<float>& laneCentres) {
+                  const std::vector<float>& laneCentres, const std::vector<RaceShot>& shots) {
     constexpr int kWidth = 960, kHeight = 540;
-    Image image(kWidth, 2 * kHeight);
-    const std::array<float, 3> skyTop{0.33f, 0.55f, 0.86f}, skyLow{0.78f, 0.86f, 0.95f};
-    const float playerLane = laneCentres.empty() ? 0.0f : laneCentres[laneCentres.size() / 2];
-    const std::array<View, 2> views{
-        View{{playerLane + 3.2f, 1.7f, 7.5f},
-             {playerLane - 1.0f, 1.0f, -30.0f},
-             {0, 1, 0},
-             true,
-             55.0f,
-             0.1f,
-             0.0012f,
-             skyLow,
-             Vec3{-0.5f, 0.8f, 0.3f}},
-        View{{playerLane + 4.0f, 3.0f, -300.0f},
-             {0.0f, 0.5f, -400.0f},
-             {0, 1, 0},
-             true,
-             50.0f,
-             0.1f,
-             0.0012f,
-             skyLow,
-             Vec3{-0.5f, 0.8f, 0.3f}},
-    };
-    for (int v = 0; v < 2; ++v) {
-        const View& view = views[static_cast<std::size_t>(v)];
-        FillBackground(image, 0, v * kHeight, kWidth, kHeight, skyTop, skyLow);
+    Image image(kWidth, kHeight * static_cast<int>(shots.size()));
+    for (std::size_t v = 0; v < shots.size(); ++v) {
+        const int top = kHeight * static_cast<int>(v);
+        FillBackground(image, 0, top, kWidth, kHeight, {0.33f, 0.55f, 0.86f}, shots[v].view.fogColor);
         for (const LoadedModel* model : scene) {
-            Draw(image, model->triangles, view, 0, v * kHeight, kWidth, kHeight);
+            Draw(image, model->triangles, shots[v].view, 0, top, kWidth, kHeight);
         }
         for (std::size_t lane = 0; lane < cars.size() && lane < laneCentres.size(); ++lane) {
-            // The race turns every car round to face -Z, down the strip; the second view sees
-            // them near the finish.
-            const float z = v == 0 ? 0.0f : -330.0f - 6.0f * static_cast<float>(lane);
+            // The race turns every car round to face -Z, down the strip; later lanes trail a little.
+            const float z = shots[v].carsZ - shots[v].spread * static_cast<float>(lane);
             const Affine placement{{{-1, 0, 0, 0, 1, 0, 0, 0, -1}}, {laneCentres[lane], 0, z}};
-            Draw(image, cars[lane]->triangles, view, 0, v * kHeight, kWidth, kHeight, placement);
+            Draw(image, cars[lane]->triangles, shots[v].view, 0, top, kWidth, kHeight, placement);
         }
     }
     return image;
+}
+
+std::vector<RaceShot> DefaultRaceShots(const std::vector<float>& laneCentres, float finishZ) {
+    const float player = laneCentres.empty() ? 0.0f : laneCentres[laneCentres.size() / 2];
+    return {
+        {SceneView({player + 3.2f, 1.7f, 7.5f}, {player - 1.0f, 1.0f, -30.0f}), 0.0f, 0.0f},
+        {SceneView({player + 4.0f, 3.0f, finishZ + 100.0f}, {0.0f, 0.5f, finishZ}), finishZ + 70.0f, 6.0f}};
 }
 
 }  // namespace modelgen

@@ -49,10 +49,21 @@ void Draw(Image& image, const std::vector<Triangle>& triangles, const View& view
 // Throws std::runtime_error naming the file when it cannot be written.
 void WritePng(const Image& image, const std::filesystem::path& file);
 
-// The tool's pictures: a car from its right side and from two three-quarter views; a scene from a
-// driver's height behind the start and from above the finish, with `cars` (lane order) on the grid.
+// The tool's pictures. A car from its right side and from two three-quarter views.
 Image CarPreview(const LoadedModel& car);
+
+// A race scene: the strip and scenery with `cars` (lane order) turned to race down -Z, their
+// first at carsZ and each next lane `spread` further back, seen through `view`.
+struct RaceShot {
+    View view;
+    float carsZ = 0.0f;
+    float spread = 0.0f;
+};
+// A perspective view for a scene: 55 degrees, the sky's fog, a sun from behind the left shoulder.
+View SceneView(Vec3 eye, Vec3 target);
+// From behind the grid at a driver's height, and at the finish line as the cars come in.
+std::vector<RaceShot> DefaultRaceShots(const std::vector<float>& laneCentres, float finishZ);
 Image RacePreview(const std::vector<const LoadedModel*>& scene, const std::vector<const LoadedModel*>& cars,
-                  const std::vector<float>& laneCentres);
+                  const std::vector<float>& laneCentres, const std::vector<RaceShot>& shots);
 
 }  // namespace modelgen

@@ -177,6 +177,29 @@ void Extrusion(const Emit& emit, const Part& part) {
     }
 }
 
+// A board whose +Z and -Z faces are tiled in two colours; its edges take the first.
+void Checker(const std::function<void(const std::string&, const std::vector<Vec3>&, Vec3)>& emit,
+             const Part& part) {
+    const float w = 0.5f * part.size.x, h = 0.5f * part.size.y, d = 0.5f * part.size.z;
+    const std::string& edge = part.colors[0];
+    emit(edge, {{-w, -h, -d}, {w, -h, -d}, {w, -h, d}, {-w, -h, d}}, {0, -1, 0});
+    emit(edge, {{-w, h, -d}, {w, h, -d}, {w, h, d}, {-w, h, d}}, {0, 1, 0});
+    emit(edge, {{w, -h, -d}, {w, h, -d}, {w, h, d}, {w, -h, d}}, {1, 0, 0});
+    emit(edge, {{-w, -h, -d}, {-w, h, -d}, {-w, h, d}, {-w, -h, d}}, {-1, 0, 0});
+    const auto [columns, rows] = part.cells;
+    const float cw = part.size.x / static_cast<float>(columns), ch = part.size.y / static_cast<float>(rows);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const float x0 = -w + cw * static_cast<float>(c), y0 = -h + ch * static_cast<float>(r);
+            const std::string& color = part.colors[static_cast<std::size_t>((r + c) % 2)];
+            for (const float z : {d, -d}) {
+                emit(color, {{x0, y0, z}, {x0 + cw, y0, z}, {x0 + cw, y0 + ch, z}, {x0, y0 + ch, z}},
+                     {0, 0, z});
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void AddPart(Mesh& mesh, const Part& part, const Transform& placement, std::size_t instance, float distance) {
@@ -204,13 +227,16 @@ void AddPart(Mesh& mesh, const Part& part, const Transform& placement, std::size
             });
             continue;
         }
-        const Emit emit = [&](const std::vector<Vec3>& points, Vec3 outward) {
+        const auto emitIn = [&](const std::string& material, const std::vector<Vec3>& points, Vec3 outward) {
             std::vector<Vec3> moved;
             moved.reserve(points.size());
             for (const Vec3& p : points) {
                 moved.push_back(placement.Point(own.Point(p)));
             }
-            mesh.AddPolygon(color, std::move(moved), placement.Direction(own.Direction(outward)));
+            mesh.AddPolygon(material, std::move(moved), placement.Direction(own.Direction(outward)));
+        };
+        const Emit emit = [&](const std::vector<Vec3>& points, Vec3 outward) {
+            emitIn(color, points, outward);
         };
         switch (part.shape) {
             case Shape::Box:
@@ -224,6 +250,9 @@ void AddPart(Mesh& mesh, const Part& part, const Transform& placement, std::size
                 break;
             case Shape::Extrusion:
                 Extrusion(emit, part);
+                break;
+            case Shape::Checker:
+                Checker(emitIn, part);
                 break;
             case Shape::Digits:
                 break;

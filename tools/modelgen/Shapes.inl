@@ -15,14 +15,16 @@ void ForEachSegment(const std::string& text, float height, float depth, Box&& bo
     const float gap = 0.22f * height;
     const float total = static_cast<float>(text.size()) * width + static_cast<float>(text.size() - 1) * gap;
     const float half = 0.5f * height;
-    const float upright = 0.5f * (height - 3.0f * thick);  // a vertical segment between two bars
+    // Uprights run from the middle to the top or bottom edge, through the bars, so a "1" is one
+    // unbroken stroke; where segments overlap they are one colour on one plane.
+    const float upright = half;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         const unsigned bits = c == '-' ? 0x40u : kDigits[static_cast<std::size_t>(c - '0')];
         const float cx = -0.5f * total + static_cast<float>(i) * (width + gap) + 0.5f * width;
         const float left = cx - 0.5f * (width - thick);
         const float right = cx + 0.5f * (width - thick);
-        const float upper = 0.5f * (thick + upright);
+        const float upper = 0.5f * half;
         const float lower = -upper;
         if (bits & 0x01u)
             box(Vec3{cx, half - 0.5f * thick, 0}, Vec3{width, thick, depth});
