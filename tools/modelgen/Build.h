@@ -2,8 +2,10 @@
 
 // Builds a model's node tree from its description.
 //
-// A car's tree, with its origin on the ground at the middle of the car, +Z its front and +X its
-// left (glTF's frame: right-handed, +Y up, -X right):
+// Models are in glTF's frame: right-handed, +Y up, +Z the model's front, +X its left, in metres. A
+// loader into the engine's left-handed frame (+X right) negates X, which keeps up and forward.
+//
+// A car's tree, with its origin on the ground at the middle of the car:
 //
 //   CarBase                       the car's root
 //     Graphics                    the visible model's root
@@ -14,7 +16,7 @@
 //       Wheel_RL, Wheel_RR        their own X axis; L at +X, R at -X; each a leaf
 //
 // A scene's tree is its root (named after the description) holding the strip's generated nodes
-// (Road, LaneMarkings, StartLine, FinishLine) and then the described nodes. The strip is laid out
+// (Road, LaneMarkings, StartLine, FinishLine, Ground) and then the described nodes. The strip is laid out
 // as the race places its cars, mirrored into glTF's frame: the game's lane i at x = -(first +
 // spacing * i), the start at z = 0, the finish at z = -finishDistance.
 

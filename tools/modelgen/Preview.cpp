@@ -185,6 +185,22 @@ Image CarPreview(const LoadedModel& car) {
     return image;
 }
 
+Image CarSheet(const std::vector<const LoadedModel*>& cars) {
+    constexpr int kCell = 330, kHeight = 210, kColumns = 4;
+    const int rows = static_cast<int>((cars.size() + kColumns - 1) / kColumns);
+    Image image(kColumns * kCell, std::max(1, rows) * kHeight);
+    View view;
+    view.eye = {-7.0f, 4.0f, 7.5f};
+    view.target = {0.0f, 0.85f, 0.0f};
+    view.size = 2.0f;
+    for (std::size_t i = 0; i < cars.size(); ++i) {
+        const int x = static_cast<int>(i % kColumns) * kCell, y = static_cast<int>(i / kColumns) * kHeight;
+        FillBackground(image, x, y, kCell, kHeight, {0.93f, 0.94f, 0.96f}, {0.78f, 0.8f, 0.84f});
+        Draw(image, cars[i]->triangles, view, x, y, kCell, kHeight);
+    }
+    return image;
+}
+
 View SceneView(Vec3 eye, Vec3 target) {
     View view;
     view.eye = eye;

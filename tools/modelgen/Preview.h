@@ -52,6 +52,9 @@ void WritePng(const Image& image, const std::filesystem::path& file);
 // The tool's pictures. A car from its right side and from two three-quarter views.
 Image CarPreview(const LoadedModel& car);
 
+// Every car from the same three-quarter front view, in rows of four, at one scale.
+Image CarSheet(const std::vector<const LoadedModel*>& cars);
+
 // A race scene: the strip and scenery with `cars` (lane order) turned to race down -Z, their
 // first at carsZ and each next lane `spread` further back, seen through `view`.
 struct RaceShot {

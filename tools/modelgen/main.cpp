@@ -3,8 +3,9 @@
 //   modelgen --assets DIR --out DIR [--preview DIR [--look X,Y,Z:X,Y,Z]...] DESCRIPTION.json...
 //
 // Each description becomes OUT/<its name>.glb. With --preview, each written model is read back and
-// drawn in software into PREVIEW/<its name>.png, and the scenes with the cars on the grid into
-// Race.png: from behind the grid and at the finish, or from each --look eye:target.
+// drawn in software into PREVIEW/<its name>.png, all cars side by side into Cars.png, and the
+// scenes with the cars on the grid into Race.png: from behind the grid and at the finish, or from
+// each --look eye:target.
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
@@ -74,6 +75,9 @@ int main(int argc, char** argv) {
                 } else {
                     scene.push_back(model.get());
                 }
+            }
+            if (!cars.empty()) {
+                modelgen::WritePng(modelgen::CarSheet(cars), preview / "Cars.png");
             }
             if (!scene.empty()) {
                 std::vector<modelgen::RaceShot> shots = modelgen::DefaultRaceShots(lanes, finishZ);
