@@ -27,21 +27,23 @@ Part MakeCylinder(std::string color, Vec3 at, float radius, float length, char a
     return part;
 }
 
-void AddWheel(Node& wheel, const Wheels& spec, float radius, float width, float side) {
+void AddWheel(Node& wheel, const Wheels& wheels, float radius, float width, float side) {
     // The tyre, a rim set in its outer face and a hub cap standing out of the rim.
-    AddPart(wheel.mesh, MakeCylinder(spec.tyre, {}, radius, width, 'x', 14), {}, 0, 0);
-    AddPart(wheel.mesh, MakeCylinder(spec.rim, {side * 0.5f * width, 0, 0}, 0.64f * radius, 0.04f, 'x', 7),
+    AddPart(wheel.mesh, MakeCylinder(wheels.tyre, {}, radius, width, 'x', 14), {}, 0, 0);
+    AddPart(wheel.mesh, MakeCylinder(wheels.rim, {side * 0.5f * width, 0, 0}, 0.64f * radius, 0.04f, 'x', 7),
             {}, 0, 0);
     AddPart(wheel.mesh,
-            MakeCylinder(spec.tyre, {side * (0.5f * width + 0.02f), 0, 0}, 0.2f * radius, 0.05f, 'x', 6), {},
-            0, 0);
+            MakeCylinder(wheels.tyre, {side * (0.5f * width + 0.02f), 0, 0}, 0.2f * radius, 0.05f, 'x', 6),
+            {}, 0, 0);
 }
 
-void AddExhaust(Node& pipe, const Exhaust& spec, const std::string& mouth) {
+void AddExhaust(Node& pipe, const Exhaust& exhaust, const std::string& mouth) {
     // The pipe runs forwards into the car from its mouth at the node's origin.
-    AddPart(pipe.mesh, MakeCylinder(spec.color, {0, 0, 0.5f * spec.length}, spec.radius, spec.length, 'z', 8),
-            {}, 0, 0);
-    AddPart(pipe.mesh, MakeCylinder(mouth, {0, 0, -0.004f}, 0.6f * spec.radius, 0.01f, 'z', 8), {}, 0, 0);
+    AddPart(
+        pipe.mesh,
+        MakeCylinder(exhaust.color, {0, 0, 0.5f * exhaust.length}, exhaust.radius, exhaust.length, 'z', 8),
+        {}, 0, 0);
+    AddPart(pipe.mesh, MakeCylinder(mouth, {0, 0, -0.004f}, 0.6f * exhaust.radius, 0.01f, 'z', 8), {}, 0, 0);
 }
 
 Node BuildCar(const Description& description) {
@@ -174,20 +176,20 @@ void BuildStrip(Node& root, const StripLayout& strip, const Track& track) {
     Flat(ground.mesh, strip.ground, -outer, outer, middle - size, strip.end);
 }
 
-Node BuildSceneNode(const SceneNode& spec) {
-    Node node{spec.name, spec.at, {}, {}};
-    const std::vector<float> copies = spec.repeat ? spec.repeat->z : std::vector<float>{0.0f};
+Node BuildSceneNode(const SceneNode& described) {
+    Node node{described.name, described.at, {}, {}};
+    const std::vector<float> copies = described.repeat ? described.repeat->z : std::vector<float>{0.0f};
     for (std::size_t i = 0; i < copies.size(); ++i) {
-        for (int side = 0; side < (spec.mirror ? 2 : 1); ++side) {
+        for (int side = 0; side < (described.mirror ? 2 : 1); ++side) {
             const Transform placement{{}, {0, 0, copies[i]}, side == 1};
             // A copy's distance from the start line, which the race puts at z = 0.
-            const float distance = -(copies[i] + spec.at.z);
-            for (const Part& part : spec.parts) {
+            const float distance = -(copies[i] + described.at.z);
+            for (const Part& part : described.parts) {
                 AddPart(node.mesh, part, placement, i, distance);
             }
         }
     }
-    for (const SceneNode& child : spec.children) {
+    for (const SceneNode& child : described.children) {
         node.children.push_back(BuildSceneNode(child));
     }
     return node;
