@@ -14,15 +14,17 @@ constexpr std::array<Key, 2> kBackKeys = {Key::Escape, Key::GamepadStart};
 
 std::string_view ToString(Key key) {
     static constexpr std::array<std::string_view, kKeyCount> names = {
-        "None",   "Space",     "UpArrow", "DownArrow", "LeftArrow", "RightArrow",   "Return",     "Escape",
-        "Backspace", "Tab", "F11",     "F12",       "GamepadA",  "GamepadB", "GamepadStart", "GamepadBack"};
+        "None",     "Space",    "UpArrow",      "DownArrow",  "LeftArrow", "RightArrow",
+        "Return",   "Escape",   "Backspace",    "Tab",        "F11",       "F12",
+        "GamepadA", "GamepadB", "GamepadStart", "GamepadBack"};
     const auto index = static_cast<std::size_t>(key);
     return index < names.size() ? names[index] : "Unknown";
 }
 
 const Touch& Input::GetTouch(int index) const {
     if (index < 0 || index >= touchCount()) {
-        throw std::out_of_range("touch index " + std::to_string(index) + " of " + std::to_string(touchCount()));
+        throw std::out_of_range("touch index " + std::to_string(index) + " of " +
+                                std::to_string(touchCount()));
     }
     return touches_[static_cast<std::size_t>(index)];
 }
@@ -98,7 +100,8 @@ void Input::ReleaseKey(Key key) {
 
 Touch* Input::Find(int fingerId) {
     for (Touch& touch : touches_) {
-        if (touch.fingerId == fingerId && touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled) {
+        if (touch.fingerId == fingerId && touch.phase != TouchPhase::Ended &&
+            touch.phase != TouchPhase::Canceled) {
             return &touch;
         }
     }

@@ -102,7 +102,8 @@ template <class T>
 T* FindHandler(SceneObject* object) {
     for (Transform* node = object ? &object->transform() : nullptr; node; node = node->parent()) {
         for (const auto& component : node->gameObject().components()) {
-            if (auto* handler = dynamic_cast<T*>(component.get()); handler && component->isActiveAndEnabled()) {
+            if (auto* handler = dynamic_cast<T*>(component.get());
+                handler && component->isActiveAndEnabled()) {
                 return handler;
             }
         }

@@ -26,7 +26,10 @@ int AtlasSide(int pixelSize) {
 }  // namespace
 
 FontFace::FontFace(std::unique_ptr<FontSource> source, std::string file, int pixelSize)
-    : source_(std::move(source)), file_(std::move(file)), pixelSize_(pixelSize), metrics_(source_->metrics()) {
+    : source_(std::move(source)),
+      file_(std::move(file)),
+      pixelSize_(pixelSize),
+      metrics_(source_->metrics()) {
     const int side = AtlasSide(pixelSize);
     atlas_ = std::make_shared<Texture>(Image(side, side, Color(1.0f, 1.0f, 1.0f, 0.0f)),
                                        "Glyphs " + file_ + " " + std::to_string(pixelSize));
@@ -120,7 +123,8 @@ void FontFace::Layout(std::string_view text, std::vector<GlyphQuad>& quads) {
 void FontFace::Rasterize(char32_t codePoint, Glyph& glyph) {
     glyph.rasterized = true;
     ++rasterized_;
-    if (!source_->Render(codePoint, scratch_) || scratch_.empty()) {
+    int left = 0, top = 0;
+    if (!source_->Render(codePoint, scratch_, left, top) || scratch_.empty()) {
         return;
     }
     // Crop to the covered pixels.
@@ -161,8 +165,8 @@ void FontFace::Rasterize(char32_t codePoint, Glyph& glyph) {
     glyph.atlasY = penY_;
     glyph.width = w;
     glyph.height = h;
-    glyph.offsetX = x0;
-    glyph.offsetTop = metrics_.ascent - y0;
+    glyph.offsetX = left + x0;
+    glyph.offsetTop = top - y0;
     penX_ += w + kPadding;
     rowHeight_ = std::max(rowHeight_, h);
 }

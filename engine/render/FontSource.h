@@ -9,9 +9,9 @@ namespace engine {
 
 // Pixel metrics of a font at one size; y up from the baseline.
 struct FontMetrics {
-    int ascent = 0;     // top of the tallest glyph above the baseline
-    int descent = 0;    // bottom of the lowest glyph, negative below the baseline
-    int lineSkip = 0;   // baseline to baseline
+    int ascent = 0;    // top of the tallest glyph above the baseline
+    int descent = 0;   // bottom of the lowest glyph, negative below the baseline
+    int lineSkip = 0;  // baseline to baseline
 };
 
 // One glyph's box and advance in pixels, y up from the baseline, x from the pen.
@@ -33,9 +33,10 @@ public:
     virtual bool GetGlyph(char32_t codePoint, GlyphMetrics& metrics) const = 0;
     // Extra advance in pixels between the two glyphs (usually 0 or negative).
     virtual int Kerning(char32_t left, char32_t right) const = 0;
-    // Draws the glyph white, its coverage in alpha, into image: pixel (0, 0) is the pen position
-    // horizontally and metrics().ascent above the baseline vertically. False when it cannot.
-    virtual bool Render(char32_t codePoint, Image& image) const = 0;
+    // Draws the glyph white, its coverage in alpha, into image, and says where the image's top left
+    // pixel lies: left pixels right of the pen (negative: left of it), top pixels above the baseline.
+    // False when it cannot.
+    virtual bool Render(char32_t codePoint, Image& image, int& left, int& top) const = 0;
 };
 
 // Opens font files. On failure returns null and says why in error.

@@ -15,8 +15,8 @@ bool Frustum::Intersects(const Bounds& bounds) const {
         return false;
     }
     for (const Vector4& plane : planes_) {
-        const float distance = plane.x * bounds.center.x + plane.y * bounds.center.y +
-                               plane.z * bounds.center.z + plane.w;
+        const float distance =
+            plane.x * bounds.center.x + plane.y * bounds.center.y + plane.z * bounds.center.z + plane.w;
         const float reach = std::fabs(plane.x) * bounds.extents.x + std::fabs(plane.y) * bounds.extents.y +
                             std::fabs(plane.z) * bounds.extents.z;
         if (distance + reach < 0.0f) {

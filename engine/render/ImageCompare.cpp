@@ -56,13 +56,16 @@ bool ImagesMatch(const Image& expected, const Image& actual, const ImageToleranc
 }
 
 Image DifferenceImage(const Image& expected, const Image& actual, int channelTolerance) {
-    Image result(std::max(expected.width, actual.width), std::max(expected.height, actual.height), Color::black());
+    Image result(std::max(expected.width, actual.width), std::max(expected.height, actual.height),
+                 Color::black());
     for (int y = 0; y < result.height; ++y) {
         for (int x = 0; x < result.width; ++x) {
-            const bool inBoth = x < expected.width && y < expected.height && x < actual.width && y < actual.height;
+            const bool inBoth =
+                x < expected.width && y < expected.height && x < actual.width && y < actual.height;
             const int d = inBoth ? PixelDifference(expected.at(x, y), actual.at(x, y)) : 255;
             if (d > channelTolerance) {
-                result.SetPixel(x, y, Color(0.25f + 0.75f * static_cast<float>(d) / 255.0f, 0.0f, 0.0f, 1.0f));
+                result.SetPixel(x, y,
+                                Color(0.25f + 0.75f * static_cast<float>(d) / 255.0f, 0.0f, 0.0f, 1.0f));
             }
         }
     }

@@ -30,7 +30,8 @@ struct Material {
     bool depthTest = true;
 
     Material() = default;
-    Material(std::string name_, Color color_, Shading shading_ = Shading::Lit, BlendMode blend_ = BlendMode::Opaque)
+    Material(std::string name_, Color color_, Shading shading_ = Shading::Lit,
+             BlendMode blend_ = BlendMode::Opaque)
         : name(std::move(name_)), color(color_), shading(shading_), blend(blend_) {}
 
     bool transparent() const { return blend != BlendMode::Opaque; }

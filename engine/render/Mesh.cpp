@@ -43,7 +43,8 @@ void Mesh::RecalculateNormals() {
 std::string Mesh::Validate() const {
     const std::size_t count = vertices.size();
     if (!normals.empty() && normals.size() != count) {
-        return "has " + std::to_string(normals.size()) + " normals for " + std::to_string(count) + " vertices";
+        return "has " + std::to_string(normals.size()) + " normals for " + std::to_string(count) +
+               " vertices";
     }
     if (!colors.empty() && colors.size() != count) {
         return "has " + std::to_string(colors.size()) + " colours for " + std::to_string(count) + " vertices";

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-SceneObject& InstantiateModel(const Model& model, Scene& scene, Transform* parent, const std::string& rootName) {
+SceneObject& InstantiateModel(const Model& model, Scene& scene, Transform* parent,
+                              const std::string& rootName) {
     Engine::AwakeBatch batch(scene.engine());
     SceneObject* holder = nullptr;
     if (model.roots.size() != 1) {

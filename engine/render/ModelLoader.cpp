@@ -128,7 +128,8 @@ private:
     }
 
     template <class T>
-    void CheckIndex(int index, const std::vector<T>& list, const std::string& field, std::string_view what) const {
+    void CheckIndex(int index, const std::vector<T>& list, const std::string& field,
+                    std::string_view what) const {
         if (index < 0 || static_cast<std::size_t>(index) >= list.size()) {
             Fail(field, "names " + std::string(what) + " " + std::to_string(index) + ", but the file has " +
                             std::to_string(list.size()));
@@ -142,20 +143,24 @@ private:
         if (accessor.sparse.isSparse) {
             Fail(where + ".sparse", "sparse accessors are not supported");
         }
-        const int componentSize = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(accessor.componentType));
+        const int componentSize =
+            tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(accessor.componentType));
         const int components = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(accessor.type));
-        if (componentSize <= 0 || components <= 0 || accessor.componentType == TINYGLTF_COMPONENT_TYPE_DOUBLE) {
+        if (componentSize <= 0 || components <= 0 ||
+            accessor.componentType == TINYGLTF_COMPONENT_TYPE_DOUBLE) {
             Fail(where, "has an unknown component type or element type");
         }
         if (accessor.count > kMaxElements) {
-            Fail(where + ".count", "has " + std::to_string(accessor.count) + " elements, more than a model may have");
+            Fail(where + ".count",
+                 "has " + std::to_string(accessor.count) + " elements, more than a model may have");
         }
         Elements elements;
         elements.count = accessor.count;
         elements.componentType = accessor.componentType;
         elements.components = components;
         elements.normalized = accessor.normalized;
-        const std::size_t elementSize = static_cast<std::size_t>(componentSize) * static_cast<std::size_t>(components);
+        const std::size_t elementSize =
+            static_cast<std::size_t>(componentSize) * static_cast<std::size_t>(components);
         elements.stride = elementSize;
         if (accessor.bufferView < 0) {
             return elements;  // glTF's all-zero accessor
@@ -166,12 +171,15 @@ private:
         CheckIndex(view.buffer, gltf_.buffers, viewField + ".buffer", "buffer");
         const std::vector<unsigned char>& buffer = gltf_.buffers[static_cast<std::size_t>(view.buffer)].data;
         if (view.byteOffset > buffer.size() || view.byteLength > buffer.size() - view.byteOffset) {
-            Fail(viewField, "reaches past the end of its buffer (" + std::to_string(buffer.size()) + " bytes)");
+            Fail(viewField,
+                 "reaches past the end of its buffer (" + std::to_string(buffer.size()) + " bytes)");
         }
         if (view.byteStride != 0) {
-            if (view.byteStride < elementSize || view.byteStride % static_cast<std::size_t>(componentSize) != 0) {
-                Fail(viewField + ".byteStride", "is " + std::to_string(view.byteStride) + " for elements of " +
-                                                    std::to_string(elementSize) + " bytes");
+            if (view.byteStride < elementSize ||
+                view.byteStride % static_cast<std::size_t>(componentSize) != 0) {
+                Fail(viewField + ".byteStride", "is " + std::to_string(view.byteStride) +
+                                                    " for elements of " + std::to_string(elementSize) +
+                                                    " bytes");
             }
             elements.stride = view.byteStride;
         }
@@ -180,7 +188,8 @@ private:
             const std::size_t lastStart = (elements.count - 1) * elements.stride;
             if (accessor.byteOffset > available || lastStart > available - accessor.byteOffset ||
                 elementSize > available - accessor.byteOffset - lastStart) {
-                Fail(where, "reaches past the end of " + viewField + " (" + std::to_string(available) + " bytes)");
+                Fail(where,
+                     "reaches past the end of " + viewField + " (" + std::to_string(available) + " bytes)");
             }
         }
         elements.data = buffer.data() + view.byteOffset + accessor.byteOffset;
@@ -202,7 +211,8 @@ private:
             source.component > 4) {
             Fail(imageField, "is not an 8-bit picture that could be decoded");
         }
-        const std::size_t pixels = static_cast<std::size_t>(source.width) * static_cast<std::size_t>(source.height);
+        const std::size_t pixels =
+            static_cast<std::size_t>(source.width) * static_cast<std::size_t>(source.height);
         const std::size_t channels = static_cast<std::size_t>(source.component);
         if (source.image.size() < pixels * channels) {
             Fail(imageField, "holds fewer bytes than its size needs");
@@ -225,7 +235,7 @@ private:
             result->filter(sampler.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST ? TextureFilter::Point
                                                                                 : TextureFilter::Bilinear);
             result->wrap(sampler.wrapS == TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE ? TextureWrap::Clamp
-                                                                               : TextureWrap::Repeat);
+                                                                              : TextureWrap::Repeat);
         } else {
             result->wrap(TextureWrap::Repeat);
         }
@@ -241,14 +251,15 @@ private:
         material->name = source.name.empty() ? where : source.name;
         const std::vector<double>& factor = source.pbrMetallicRoughness.baseColorFactor;
         if (factor.size() != 4) {
-            Fail(where + ".pbrMetallicRoughness.baseColorFactor", "needs 4 numbers, found " +
-                                                                        std::to_string(factor.size()));
+            Fail(where + ".pbrMetallicRoughness.baseColorFactor",
+                 "needs 4 numbers, found " + std::to_string(factor.size()));
         }
         material->color = Color(static_cast<float>(factor[0]), static_cast<float>(factor[1]),
                                 static_cast<float>(factor[2]), static_cast<float>(factor[3]));
         const int texture = source.pbrMetallicRoughness.baseColorTexture.index;
         if (texture >= 0) {
-            material->texture = ConvertTexture(texture, where + ".pbrMetallicRoughness.baseColorTexture.index");
+            material->texture =
+                ConvertTexture(texture, where + ".pbrMetallicRoughness.baseColorTexture.index");
         }
         if (source.alphaMode == "BLEND") {
             material->blend = BlendMode::Alpha;
@@ -297,8 +308,8 @@ private:
                 Fail(field + ".attributes.POSITION", "makes the mesh larger than a model may be");
             }
             for (std::size_t i = 0; i < positions.count; ++i) {
-                mesh->vertices.push_back({-positions.Component(i, 0), positions.Component(i, 1),
-                                          positions.Component(i, 2)});
+                mesh->vertices.push_back(
+                    {-positions.Component(i, 0), positions.Component(i, 1), positions.Component(i, 2)});
             }
             ReadNormals(primitive, field, positions.count, *mesh, computeNormals);
             ReadColors(primitive, field, positions.count, *mesh);
@@ -306,7 +317,8 @@ private:
 
             const auto indexStart = static_cast<std::uint32_t>(mesh->indices.size());
             ReadIndices(primitive, field, mode, positions.count, first, *mesh);
-            mesh->subMeshes.push_back({indexStart, static_cast<std::uint32_t>(mesh->indices.size()) - indexStart});
+            mesh->subMeshes.push_back(
+                {indexStart, static_cast<std::uint32_t>(mesh->indices.size()) - indexStart});
             if (primitive.material >= 0) {
                 CheckIndex(primitive.material, gltf_.materials, field + ".material", "material");
                 materials.push_back(primitive.material);
@@ -322,8 +334,8 @@ private:
         model_.meshMaterials.push_back(std::move(materials));
     }
 
-    void ReadNormals(const tinygltf::Primitive& primitive, const std::string& field, std::size_t count, Mesh& mesh,
-                     bool& computeNormals) const {
+    void ReadNormals(const tinygltf::Primitive& primitive, const std::string& field, std::size_t count,
+                     Mesh& mesh, bool& computeNormals) const {
         const auto found = primitive.attributes.find("NORMAL");
         if (found == primitive.attributes.end()) {
             computeNormals = true;
@@ -336,7 +348,8 @@ private:
         }
         for (std::size_t i = 0; i < count; ++i) {
             mesh.normals.push_back(
-                Vector3(-normals.Component(i, 0), normals.Component(i, 1), normals.Component(i, 2)).normalized());
+                Vector3(-normals.Component(i, 0), normals.Component(i, 1), normals.Component(i, 2))
+                    .normalized());
         }
     }
 
@@ -361,7 +374,8 @@ private:
         }
     }
 
-    void ReadUvs(const tinygltf::Primitive& primitive, const std::string& field, std::size_t count, Mesh& mesh) const {
+    void ReadUvs(const tinygltf::Primitive& primitive, const std::string& field, std::size_t count,
+                 Mesh& mesh) const {
         const auto found = primitive.attributes.find("TEXCOORD_0");
         if (found == primitive.attributes.end()) {
             if (!mesh.uv.empty()) {
@@ -379,8 +393,8 @@ private:
         }
     }
 
-    void ReadIndices(const tinygltf::Primitive& primitive, const std::string& field, int mode, std::size_t count,
-                     std::size_t first, Mesh& mesh) const {
+    void ReadIndices(const tinygltf::Primitive& primitive, const std::string& field, int mode,
+                     std::size_t count, std::size_t first, Mesh& mesh) const {
         std::vector<std::uint32_t> local;
         if (primitive.indices >= 0) {
             const Elements indices = Access(primitive.indices, field + ".indices");
@@ -411,7 +425,8 @@ private:
         };
         if (mode == TINYGLTF_MODE_TRIANGLES) {
             if (local.size() % 3 != 0) {
-                Fail(field + ".indices", std::to_string(local.size()) + " indices do not make whole triangles");
+                Fail(field + ".indices",
+                     std::to_string(local.size()) + " indices do not make whole triangles");
             }
             for (std::size_t i = 0; i + 2 < local.size(); i += 3) {
                 triangle(local[i], local[i + 1], local[i + 2]);
@@ -457,7 +472,8 @@ private:
         // One parent each is not yet a tree: a loop of nodes has no root. Every node must reach one.
         for (std::size_t i = 0; i < count; ++i) {
             std::size_t steps = 0;
-            for (int at = static_cast<int>(i); at >= 0; at = model_.nodes[static_cast<std::size_t>(at)].parent) {
+            for (int at = static_cast<int>(i); at >= 0;
+                 at = model_.nodes[static_cast<std::size_t>(at)].parent) {
                 if (++steps > count) {
                     Fail(Field("nodes", i), "lies on a loop of parents");
                 }
@@ -467,8 +483,8 @@ private:
         if (sceneIndex >= 0) {
             CheckIndex(sceneIndex, gltf_.scenes, "scene", "scene");
             for (int root : gltf_.scenes[static_cast<std::size_t>(sceneIndex)].nodes) {
-                CheckIndex(root, gltf_.nodes, Field("scenes", static_cast<std::size_t>(sceneIndex)) + ".nodes",
-                           "node");
+                CheckIndex(root, gltf_.nodes,
+                           Field("scenes", static_cast<std::size_t>(sceneIndex)) + ".nodes", "node");
                 if (model_.nodes[static_cast<std::size_t>(root)].parent >= 0 ||
                     std::find(model_.roots.begin(), model_.roots.end(), root) != model_.roots.end()) {
                     Fail(Field("scenes", static_cast<std::size_t>(sceneIndex)) + ".nodes",
@@ -514,16 +530,18 @@ private:
             if (source.translation.size() != 3) {
                 Fail(where + ".translation", "needs 3 numbers");
             }
-            node.position = {-static_cast<float>(source.translation[0]), static_cast<float>(source.translation[1]),
+            node.position = {-static_cast<float>(source.translation[0]),
+                             static_cast<float>(source.translation[1]),
                              static_cast<float>(source.translation[2])};
         }
         if (!source.rotation.empty()) {
             if (source.rotation.size() != 4) {
                 Fail(where + ".rotation", "needs 4 numbers");
             }
-            node.rotation = Quaternion(static_cast<float>(source.rotation[0]), -static_cast<float>(source.rotation[1]),
-                                       -static_cast<float>(source.rotation[2]), static_cast<float>(source.rotation[3]))
-                                .normalized();
+            node.rotation =
+                Quaternion(static_cast<float>(source.rotation[0]), -static_cast<float>(source.rotation[1]),
+                           -static_cast<float>(source.rotation[2]), static_cast<float>(source.rotation[3]))
+                    .normalized();
         }
         if (!source.scale.empty()) {
             if (source.scale.size() != 3) {
@@ -550,8 +568,8 @@ Model Parse(std::span<const std::uint8_t> bytes, const std::string& file, const 
     tinygltf::TinyGLTF loader;
     tinygltf::Model gltf;
     std::string error, warning;
-    if (!loader.LoadBinaryFromMemory(&gltf, &error, &warning, bytes.data(), static_cast<unsigned int>(bytes.size()),
-                                     baseDir)) {
+    if (!loader.LoadBinaryFromMemory(&gltf, &error, &warning, bytes.data(),
+                                     static_cast<unsigned int>(bytes.size()), baseDir)) {
         throw AssetError(file, "", "is not a readable glTF binary: " + Trim(error.empty() ? warning : error));
     }
     if (!warning.empty()) {
@@ -576,9 +594,11 @@ Model LoadModel(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         std::error_code ignored;
-        throw AssetError(name, "", std::filesystem::exists(file, ignored) ? "cannot be read" : "file not found");
+        throw AssetError(name, "",
+                         std::filesystem::exists(file, ignored) ? "cannot be read" : "file not found");
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     return Parse(bytes, name, file.parent_path().string());
 }
 

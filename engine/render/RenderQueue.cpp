@@ -119,7 +119,8 @@ void RenderQueue::Build(Camera& camera, CameraView& view) {
     std::uint32_t order = 0;
     for (MeshRenderer* renderer : renderers_) {
         const Mesh* mesh = renderer->mesh().get();
-        if (!mesh || renderer->materials().empty() || !LayerMask::Contains(mask, renderer->gameObject().layer())) {
+        if (!mesh || renderer->materials().empty() ||
+            !LayerMask::Contains(mask, renderer->gameObject().layer())) {
             continue;
         }
         const Matrix4x4& model = renderer->transform().localToWorldMatrix();
@@ -129,14 +130,16 @@ void RenderQueue::Build(Camera& camera, CameraView& view) {
             ++culled_;
             continue;
         }
-        const float depth = Dot((bounds.empty ? model.GetPosition() : bounds.center) - view.position, forward);
+        const float depth =
+            Dot((bounds.empty ? model.GetPosition() : bounds.center) - view.position, forward);
         const int count = mesh->subMeshCount();
         for (int i = 0; i < count; ++i) {
             const Material* material = renderer->MaterialFor(i);
             if (!material) {
                 continue;
             }
-            DrawItem item{mesh, material, mesh->GetSubMesh(i), model, depth, renderer->sortingOrder(), order++};
+            DrawItem item{mesh,   material, mesh->GetSubMesh(i), model, depth, renderer->sortingOrder(),
+                          order++};
             (material->transparent() ? transparent_ : opaque_).push_back(item);
         }
     }

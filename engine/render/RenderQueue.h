@@ -54,7 +54,7 @@ struct CameraView {
     Matrix4x4 view;
     Matrix4x4 projection;
     Vector3 position;
-    Rect viewport;  // pixels of the output, origin bottom left
+    Rect viewport;                         // pixels of the output, origin bottom left
     const RenderTarget* target = nullptr;  // null: the screen
     CameraClearFlags clear = CameraClearFlags::Skybox;
     Color background;

@@ -41,7 +41,8 @@ void TextMeshBuilder::Build(FontFace& face, std::string_view text, const TextSty
         const float x0 = (quad.rect.xMin() + dx) * scale, x1 = (quad.rect.xMax() + dx) * scale;
         const float y0 = (quad.rect.yMin() + dy) * scale, y1 = (quad.rect.yMax() + dy) * scale;
         const float u0 = quad.uv.xMin(), u1 = quad.uv.xMax(), v0 = quad.uv.yMin(), v1 = quad.uv.yMax();
-        mesh.vertices.insert(mesh.vertices.end(), {{x0, y0, 0.0f}, {x1, y0, 0.0f}, {x1, y1, 0.0f}, {x0, y1, 0.0f}});
+        mesh.vertices.insert(mesh.vertices.end(),
+                             {{x0, y0, 0.0f}, {x1, y0, 0.0f}, {x1, y1, 0.0f}, {x0, y1, 0.0f}});
         mesh.uv.insert(mesh.uv.end(), {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}});
         for (int i = 0; i < 4; ++i) {
             mesh.normals.push_back(Vector3::back());
@@ -54,7 +55,8 @@ void TextMeshBuilder::Build(FontFace& face, std::string_view text, const TextSty
 }
 
 std::shared_ptr<Material> TextMaterial(const FontFace& face, Color color) {
-    auto material = std::make_shared<Material>("Text " + face.file(), color, Shading::Unlit, BlendMode::Alpha);
+    auto material =
+        std::make_shared<Material>("Text " + face.file(), color, Shading::Unlit, BlendMode::Alpha);
     material->texture = face.atlas();
     material->doubleSided = true;
     material->fog = false;
