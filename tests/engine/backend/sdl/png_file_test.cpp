@@ -33,7 +33,7 @@ TEST(PngFile, BrokenFilesNameTheFileAndTheProblem) {
     const std::string header = "\x89PNG\r\n\x1a\n";
     for (const Case& c :
          {Case{"text.png", "not a picture at all", "is not a PNG file"},
-          Case{"cut.png", header + std::string("\0\0\0\x0dIHDR\0\0", 12), "is a damaged PNG"}}) {
+          Case{"cut.png", header + std::string("\0\0\0\x0dIHDR\0\0", 10), "is a damaged PNG"}}) {
         const auto file = Temp(c.name);
         std::ofstream(file, std::ios::binary) << c.bytes;
         try {
