@@ -7,11 +7,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 
 #include "bench/AllocationCounter.h"
 #include "engine/backend/gles/GlesRenderer.h"
+#include "engine/backend/sdl/PngFile.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -209,6 +211,10 @@ void BM_WholeFrameWithReadBack(benchmark::State& state) {
         benchmark::DoNotOptimize(screen.pixels.data());
     };
     Measure(state, frame, whole, whole);
+    // DRAGRACE_BENCH_PICTURE=FILE keeps the frame, to look at what was measured.
+    if (const char* file = std::getenv("DRAGRACE_BENCH_PICTURE"); file && *file) {
+        SavePng(screen, file);
+    }
 }
 BENCHMARK(BM_WholeFrameWithReadBack)->Unit(benchmark::kMillisecond);
 
