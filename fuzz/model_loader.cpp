@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)muted;
     try {
-        const engine::Model model = engine::LoadModelFromMemory(std::span<const std::uint8_t>(data, size), "fuzz.glb");
+        const engine::Model model =
+            engine::LoadModelFromMemory(std::span<const std::uint8_t>(data, size), "fuzz.glb");
         engine::Engine engine;
         engine::InstantiateModel(model, engine.CreateScene("Fuzz"));
     } catch (const engine::AssetError&) {
