@@ -9,6 +9,10 @@ find_package(CLI11 CONFIG REQUIRED)
 find_package(TinyGLTF REQUIRED)
 find_package(PNG REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image)
+# OpenGL ES 3 and EGL from the system (Mesa gives a software rasteriser without a GPU).
+pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2 egl)
+# Debian's package exports the compiled library as TinyGLTF::TinyGLTF.
+find_package(TinyGLTF CONFIG REQUIRED)
 if(DRAGRACE_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

@@ -4,6 +4,8 @@ set -euo pipefail
 packages=(
   make cmake ninja-build g++ clang libclang-rt-14-dev pkg-config git
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
+  libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libtinygltf-dev
+  xvfb xauth
   libsqlite3-dev nlohmann-json3-dev libfmt-dev libicu-dev libcli11-dev
   libtinygltf-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
