@@ -7,7 +7,7 @@ packages=(
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libtinygltf-dev
   xvfb xauth
   libsqlite3-dev nlohmann-json3-dev libfmt-dev libicu-dev libcli11-dev
-  libtinygltf-dev libpng-dev
+  libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libsigc++-2.0-dev
   fonts-dejavu-core fonts-dejavu-extra

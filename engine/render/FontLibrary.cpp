@@ -17,7 +17,8 @@ std::string FontLibrary::DefaultFontFile() {
     if (auto found = Resources::Find("Fonts/DejaVuSans", kFontExtensions)) {
         return found->string();
     }
-    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // Not there: the path the data folder should hold, so the open error names it.
+    return (Resources::DataFolder() / "Fonts/DejaVuSans.ttf").string();
 }
 
 FontFace* FontLibrary::Open(const std::string& file, int pixelSize) {

@@ -48,7 +48,7 @@ TEST(SdlFonts, AMissingFontFileIsNamedAndTheDefaultIsUsed) {
 }
 
 TEST(SdlFonts, AFileThatIsNoFontIsRefusedWithTheReason) {
-    const std::string notAFont = std::string(DRAGRACE_SOURCE_ASSETS) + "/remote_config.json";
+    const std::string notAFont = std::string(DRAGRACE_DATA_DIR) + "/remote_config.json";
     SdlFontLoader loader;
     std::string error;
     EXPECT_EQ(loader.Open(notAFont, 20, error), nullptr);
