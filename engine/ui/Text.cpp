@@ -56,17 +56,16 @@ void Text::Populate(DrawList& out, const GraphicDrawContext& context) const {
     // Lines are placed in the unscaled box, then mapped onto the drawn rect.
     const Vector2 toDraw = context.elementScale * context.unitsToDraw;
     const Rect box(0.0f, 0.0f, laidOutBox_.x, laidOutBox_.y);
-    const float sizeScale = std::abs(toDraw.y) / context.rasterScale;
-    const int pixelSize =
-        std::max(1, static_cast<int>(std::lround(static_cast<float>(layout_.pixelSize) * sizeScale)));
+    // Rasterised at the element's scale, so that a shrinking label stays sharp.
+    const float scaledSize = static_cast<float>(layout_.pixelSize) * std::abs(context.elementScale.y);
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(scaledSize)));
     DrawItem item;
     item.kind = DrawItemKind::Text;
     item.color = context.color;
     item.grayscale = context.grayscale;
     item.font = font_ ? &*font_ : nullptr;
     item.pixelSize = pixelSize;
-    item.unitsPerPixel = context.unitsToDraw / context.rasterScale * static_cast<float>(layout_.pixelSize) *
-                         std::abs(context.elementScale.y) / static_cast<float>(pixelSize);
+    item.unitsPerPixel = context.unitsToDraw / context.rasterScale * scaledSize / static_cast<float>(pixelSize);
     item.clip = clip_ ? context.rect : context.canvasRect;
     const std::string_view all = text_;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
