@@ -9,7 +9,6 @@
 #include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
-#include <unordered_set>
 
 #include "engine/log/Log.h"
 #include "engine/resources/AssetRead.h"
@@ -295,10 +294,6 @@ private:
             name = fmt::format("Unnamed{}", at.substr(at.rfind('[')));
         }
         const std::string element = parentPath.empty() ? name : parentPath + "/" + name;
-        if (!names_.insert(name).second) {
-            Error(asset::JoinPath(at, "name"), element,
-                  "another element has this name; lookups by name find the first");
-        }
         SceneObject& object = scene_.CreateObject(name, &parent);
         auto& rect = object.AddComponent<RectTransform>();
 
@@ -368,6 +363,9 @@ private:
 
     void ReadPlacement(const json& node, RectTransform& rect, SceneObject& object, const std::string& at,
                        const std::string& element) {
+        // In a file the size starts at nothing: a stretched element fills its anchor box exactly,
+        // a pinned one needs its size.
+        rect.sizeDelta(Vector2::zero());
         Vector2 v;
         if (ReadVector(node, "anchor", v, at, element)) {
             rect.SetAnchors(v, v);
@@ -646,7 +644,6 @@ private:
     const TextKeyLookup* keys_;
     std::string file_;
     std::vector<AssetError>& errors_;
-    std::unordered_set<std::string> names_;
 };
 
 SceneObject* FindBelow(Transform& node, std::string_view name) {
@@ -709,7 +706,14 @@ std::string StemOf(std::string_view file) {
 
 SceneObject* LoadedLayout::Find(std::string_view name) const {
     SceneObject* object = root.get();
-    return object != nullptr ? FindBelow(object->transform(), name) : nullptr;
+    if (object == nullptr) {
+        return nullptr;
+    }
+    if (name.find('/') != std::string_view::npos) {
+        Transform* found = object->transform().Find(name);
+        return found != nullptr ? &found->gameObject() : nullptr;
+    }
+    return FindBelow(object->transform(), name);
 }
 
 LoadedLayout ParseLayout(Scene& scene, std::string_view text, std::string file, UiSystem& ui,

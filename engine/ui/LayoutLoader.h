@@ -32,7 +32,9 @@ struct LoadedLayout {
     // Every problem, each naming the file, the field and the element; each was also logged.
     std::vector<AssetError> errors;
 
-    // The first element of that name below the root (depth first, inactive ones too), or nullptr.
+    // The first element of that name below the root (depth first, inactive ones too), or the one
+    // at a path of names from the root ("Settings/Label") for names used more than once; nullptr
+    // when there is none.
     SceneObject* Find(std::string_view name) const;
     // A component of the element of that name, or nullptr.
     template <class T>
@@ -61,8 +63,10 @@ struct LoadedLayout {
 //               "pixelsPerUnit" (world)},
 //    "elements": [element, ...]}
 //   element: "name" (required), "type" (required): "rect"|"image"|"text"|"button"|"slider";
-//     placement: "anchorMin", "anchorMax", "anchor" (both at once), "pivot", "position", "size",
-//     "offsetMin", "offsetMax", "scale"; "active"; "children": [element, ...];
+//     placement: "anchorMin", "anchorMax", "anchor" (both at once), "pivot", "position", "size"
+//     (the size beyond the anchor box: [0, 0] unless given, so a stretched element fills its anchor
+//     box and a pinned one needs a size), "offsetMin", "offsetMax", "scale"; "active";
+//     "children": [element, ...];
 //     "group": {"alpha", "interactable", "blocksRaycasts"};
 //     "effect": {"mode": "grayscale"|"none", "factor", "enabled"};
 //     image, button, slider: "color", "raycastTarget", "sprite": "UI/Name" or {"path" (required),

@@ -65,7 +65,8 @@ void Text::Populate(DrawList& out, const GraphicDrawContext& context) const {
     item.grayscale = context.grayscale;
     item.font = font_ ? &*font_ : nullptr;
     item.pixelSize = pixelSize;
-    item.unitsPerPixel = context.unitsToDraw / context.rasterScale * scaledSize / static_cast<float>(pixelSize);
+    item.unitsPerPixel =
+        context.unitsToDraw / context.rasterScale * scaledSize / static_cast<float>(pixelSize);
     item.clip = clip_ ? context.rect : context.canvasRect;
     const std::string_view all = text_;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
