@@ -723,7 +723,8 @@ LoadedLayout ParseLayout(Scene& scene, std::string_view text, std::string file, 
     bool parsed = true;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& error) {
+    } catch (const json::exception& error) {
+        // Not only parse_error: a number too large for a double ("9E999999") is an out_of_range.
         errors.emplace_back(file, "",
                             fmt::format("malformed JSON: {}", asset::WithoutLibraryTag(error.what())));
         parsed = false;

@@ -196,6 +196,10 @@ TEST_F(LayoutFiles, AMissingOrMalformedFileGivesAnEmptyCanvas) {
     EXPECT_THAT(malformed.errors[0].what(), HasSubstr("Malformed.json: malformed JSON"));
     EXPECT_EQ(malformed.root->name(), "Malformed");
 
+    const LoadedLayout huge = Load("Huge", R"({"elements": [], "canvas": {"match": 9E999999}})");
+    ASSERT_EQ(huge.errors.size(), 1u) << "a number beyond a double is malformed too";
+    EXPECT_THAT(huge.errors[0].what(), HasSubstr("Huge.json: malformed JSON: number overflow"));
+
     const LoadedLayout wrongShape = Load("Shape", R"([1, 2, 3])");
     EXPECT_FALSE(wrongShape.errors.empty());
     EXPECT_TRUE(wrongShape.root);
