@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/di/Container.h"
 #include "engine/ui/UiEffect.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -115,6 +116,33 @@ TEST_F(DrawLists, AWorldCanvasDrawsInCanvasUnitsPlacedByItsTransform) {
     EXPECT_EQ(drawn.items[1].pixelSize, 80) << "rasterised at the canvas's pixels per unit";
     EXPECT_FLOAT_EQ(drawn.items[1].unitsPerPixel, 0.5f);
     EXPECT_EQ(ui.Raycast({960, 540}), nullptr) << "world canvases are not hit without a camera";
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A canvas in a template or scene built through the container joins the container's UI.
+TEST(CanvasRegistration, AnInjectedCanvasRegistersItselfAndADestroyedOneLeaves) {
+    Engine engine;
+    Scene& scene = engine.CreateScene("Menu");
+    FixedAdvanceTextMeasurer measurer;
+    UiSystem ui(measurer);
+    di::Container container;
+    container.Bind<UiSystem>().FromInstance(ui);
+    SceneObject& object = scene.CreateObject("Canvas");
+    auto& canvas = container.AddComponent<Canvas>(object);
+    EXPECT_EQ(canvas.system(), &ui);
+    object.AddComponent<RectTransform>();
+    SceneObject& child = scene.CreateObject("Panel", &object.transform());
+    child.AddComponent<RectTransform>();
+    child.AddComponent<Image>();
+    EXPECT_EQ(ui.BuildDrawList().items().size(), 1u);
+    Destroy(object);
+    engine.Step(1.0f / 60.0f);
+    EXPECT_TRUE(ui.BuildDrawList().items().empty());
 }
 
 }  // namespace
