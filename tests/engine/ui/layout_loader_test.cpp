@@ -10,7 +10,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiEffect.h"
-#include "tests/engine/support/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace engine {
