@@ -452,14 +452,24 @@ void DragRaceManager::GameOver() {
     _transmissionUpProbability->SaveData();
 }
 
+// Remote values come from outside: a reward is positive, and a million gold a race is far past any
+// tuning (a thousand races of the largest award still fit the balance's int).
+constexpr std::int32_t kMaxFirstPlaceAward = 1'000'000;
+// The reward rule limits the multiplier to 0...1000 anyway; beyond that a value is a mistake.
+constexpr float kMaxLevelRewardMultiplier = 1000.0f;
+
 std::int32_t DragRaceManager::FirstPlaceAward() const {
     constexpr std::int32_t kDefault = 500;
-    return _remoteConfig != nullptr ? _remoteConfig->GetInt("FirstPlaceAward", kDefault) : kDefault;
+    return _remoteConfig != nullptr
+               ? _remoteConfig->GetInt("FirstPlaceAward", kDefault, 1, kMaxFirstPlaceAward)
+               : kDefault;
 }
 
 float DragRaceManager::LevelRewardMultiplier() const {
     constexpr float kDefault = 30.0f;
-    return _remoteConfig != nullptr ? _remoteConfig->GetFloat("LevelRewardMultiplier", kDefault) : kDefault;
+    return _remoteConfig != nullptr
+               ? _remoteConfig->GetFloat("LevelRewardMultiplier", kDefault, 0.0f, kMaxLevelRewardMultiplier)
+               : kDefault;
 }
 
 void DragRaceManager::SaveRecord() {
