@@ -43,7 +43,7 @@ private:
     engine::Routine AutoGassing();
     void StopAutoGassing();
 
-    CarEngine* _car = nullptr;
+    engine::Ref<CarEngine> _car;  // found on the object, not owned
     engine::Ref<DragRaceManager> _dragRaceManager;
     TransmissionUpProbability* _transmissionUpProbability = nullptr;
     engine::RoutineHandle _autogassingRoutine;
