@@ -121,7 +121,6 @@ public:
 protected:
     void Awake() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void CreateCars();
@@ -146,6 +145,8 @@ private:
     const DragRaceInfo* _dragRaceInfo = nullptr;
     const CarAIConfig* _carAIConfig = nullptr;
     CarInfo* _carInfo = nullptr;
+    // Level purchases, followed from Awake until this manager ends.
+    Subscription _onLevelChanged;
     const AllCars* _allCars = nullptr;
     TransmissionUpProbability* _transmissionUpProbability = nullptr;
     // Optional: without a bound remote config the reward uses the built-in defaults.

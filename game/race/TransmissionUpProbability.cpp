@@ -124,13 +124,11 @@ TransmissionUpRarity TransmissionUpProbability::GetTransmissionUpRarity(int tran
         transmission = std::clamp(transmission, 0, rows - 1);
     }
     const float total = _optimizedData[transmission].back();
-    return ConvertRandomValueToIndex(transmission, engine::Random::Value() * total);
+    return ConvertRandomValueToIndex(_optimizedData[transmission], engine::Random::Value() * total);
 }
 
-TransmissionUpRarity TransmissionUpProbability::ConvertRandomValueToIndex(int transmission,
-                                                                          float randomValue) const {
-    // The smallest grade whose running sum exceeds the value; Excellent when none does.
-    const auto& sums = _optimizedData[transmission];
+TransmissionUpRarity TransmissionUpProbability::ConvertRandomValueToIndex(std::span<const float> sums,
+                                                                          float randomValue) {
     int low = 0;
     int high = static_cast<int>(sums.size());
     while (low < high) {

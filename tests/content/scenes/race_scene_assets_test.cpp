@@ -8,7 +8,6 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "content/flow/GameHost.h"
 #include "content/scenes/RaceScene.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/DevicePreferences.h"
@@ -16,7 +15,8 @@
 #include "engine/services/Device.h"
 #include "game/progress/GameSettings.h"
 #include "game/race/DragRaceManager.h"
-#include "tests/engine/support/TempDir.h"
+#include "host/GameHost.h"
+#include "tests/support/TempDir.h"
 
 namespace content {
 namespace {
@@ -33,10 +33,10 @@ struct Mutant {
 
 class RaceSceneAssetsTest : public ::testing::Test {
 protected:
-    // A data folder of the project's assets with one file changed.
+    // A copy of the build's data folder with one file changed.
     void Install(const Mutant& mutant) {
         const auto data = dir / "game_Data";
-        std::filesystem::copy(DRAGRACE_SOURCE_ASSETS, data, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(DRAGRACE_DATA_DIR, data, std::filesystem::copy_options::recursive);
         const auto file = data / mutant.file;
         std::ifstream in(file);
         std::string text(std::istreambuf_iterator<char>(in), {});
@@ -80,7 +80,7 @@ TEST_F(RaceSceneAssetsTest, AFieldBeyondReasonStopsTheLoadNamingTheFileAndTheFie
     for (const Mutant& mutant : mutants) {
         SCOPED_TRACE(mutant.name);
         Install(mutant);
-        auto host = std::make_unique<GameHost>();
+        auto host = std::make_unique<::host::GameHost>();
         EXPECT_THROW(host->WaitForRaceScene(120), std::runtime_error);
         EXPECT_EQ(
             log.Count(engine::LogLevel::Error, std::string("Scene '") + kRaceScenePath + "' failed to build"),
@@ -95,7 +95,7 @@ TEST_F(RaceSceneAssetsTest, AFieldBeyondReasonStopsTheLoadNamingTheFileAndTheFie
 
 TEST_F(RaceSceneAssetsTest, AMisnamedCarsLayerIsReportedAndTheRaceStillRuns) {
     Install({"misnamed cars layer", "Race/RaceScene.json", "/m_carsLayerName", "Carz", "", "", ""});
-    GameHost host;
+    ::host::GameHost host;
     const RaceScene race = host.WaitForRaceScene();
     ASSERT_NE(race.manager, nullptr);
     EXPECT_GE(

@@ -1,11 +1,9 @@
 // Stores written by earlier builds of the game must open with every value as it was written.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "tests/engine/support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -14,12 +12,8 @@ using Type = PreferenceStore::Entry::Type;
 
 // A copy of a kept store (the file and its journal) in a fresh folder, so the test never changes it.
 std::filesystem::path CopyFixture(const testing::TempDir& dir, std::string_view name) {
-    // The tests run with the source tree's data folder, and the kept stores sit beside this test.
-    const char* assets = std::getenv("DRAGRACE_ASSETS");
-    if (assets == nullptr) {
-        throw std::runtime_error("DRAGRACE_ASSETS is not set");
-    }
-    const auto from = std::filesystem::path(assets).parent_path() / "tests" / "engine" / "prefs" / "data";
+    // The kept stores sit beside this test in the source tree.
+    const auto from = std::filesystem::path(DRAGRACE_TESTS_DIR) / "engine" / "prefs" / "data";
     const auto target = dir / "prefs.sqlite";
     for (const char* suffix : {"", "-wal"}) {
         std::filesystem::copy_file(from / (std::string(name) + suffix), target.string() + suffix);
