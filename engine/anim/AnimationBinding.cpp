@@ -108,9 +108,20 @@ void AnimationBinding::Sample(int clip, float time, std::vector<float>& pose) co
     }
     const BoundClip& bound = clips_[static_cast<std::size_t>(clip)];
     const auto curves = bound.clip->curves();
+    const bool relative = bound.clip->relative();
     for (std::size_t i = 0; i < curves.size(); ++i) {
-        if (const int channel = bound.channels[i]; channel >= 0) {
-            pose[static_cast<std::size_t>(channel)] = curves[i].curve.Evaluate(time);
+        const int channel = bound.channels[i];
+        if (channel < 0) {
+            continue;
+        }
+        const float value = curves[i].curve.Evaluate(time);
+        float& out = pose[static_cast<std::size_t>(channel)];
+        if (!relative) {
+            out = value;
+        } else if (channel % kChannels >= static_cast<int>(AnimatedProperty::ScaleX)) {
+            out = rest_[static_cast<std::size_t>(channel)] * value;
+        } else {
+            out = rest_[static_cast<std::size_t>(channel)] + value;
         }
     }
 }

@@ -62,6 +62,7 @@ AnimationEvent ReadEvent(const nlohmann::json& node) {
 AnimationClip FromJson(const nlohmann::json& root, std::string file) {
     float length = -1.0f;
     bool loop = false;
+    bool relative = false;
     const nlohmann::json* curvesNode = nullptr;
     const nlohmann::json* eventsNode = nullptr;
     try {
@@ -72,6 +73,7 @@ AnimationClip FromJson(const nlohmann::json& root, std::string file) {
             length = FiniteTime(root, "length", 0.0f);
         }
         asset::ReadOptional(root, "loop", loop);
+        asset::ReadOptional(root, "relative", relative);
         curvesNode = &anim_file::ArrayMember(root, "curves");
         eventsNode = &anim_file::ArrayMember(root, "events");
     } catch (const asset::FieldError& error) {
@@ -97,7 +99,7 @@ AnimationClip FromJson(const nlohmann::json& root, std::string file) {
             length = std::max(length, event.time);
         }
     }
-    return AnimationClip(std::move(file), length, loop, std::move(curves), std::move(events));
+    return AnimationClip(std::move(file), length, loop, std::move(curves), std::move(events), relative);
 }
 
 }  // namespace
@@ -115,10 +117,12 @@ std::optional<AnimatedProperty> ParseAnimatedProperty(std::string_view name) {
 }
 
 AnimationClip::AnimationClip(std::string file, float length, bool loop,
-                             std::vector<AnimationCurveBinding> curves, std::vector<AnimationEvent> events)
+                             std::vector<AnimationCurveBinding> curves, std::vector<AnimationEvent> events,
+                             bool relative)
     : file_(std::move(file)),
       length_(length),
       loop_(loop),
+      relative_(relative),
       curves_(std::move(curves)),
       events_(std::move(events)) {
     std::stable_sort(events_.begin(), events_.end(),

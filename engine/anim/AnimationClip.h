@@ -31,7 +31,8 @@ std::string_view ToString(AnimatedProperty property);
 std::optional<AnimatedProperty> ParseAnimatedProperty(std::string_view name);
 
 // One curve: the node it drives, by a path of names under the animated object ("Body",
-// "Body/Spoiler"), and the property. Values are absolute local values, not offsets.
+// "Body/Spoiler"), and the property. Values are local values, or offsets from the rest pose in a
+// relative clip.
 struct AnimationCurveBinding {
     std::string path;
     AnimatedProperty property = AnimatedProperty::PositionX;
@@ -54,6 +55,9 @@ struct AnimationEvent {
 //   {
 //     "length": 0.6,            // seconds; optional, else the last key or event time
 //     "loop": false,            // optional; a looping clip wraps, a single one holds its end
+//     "relative": false,        // optional; values relative to the rest pose: positions and
+//                               // angles added to it, scales multiplying it, so one clip fits
+//                               // models whose nodes rest at different places
 //     "curves": [ {"path": "Body", "property": "localEulerAngles.x",
 //                  "keys": [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0}, ...]} ],
 //     "events": [ {"time": 0.6, "function": "OnExplosionDestroy",
@@ -65,7 +69,7 @@ class AnimationClip {
 public:
     AnimationClip() = default;
     AnimationClip(std::string file, float length, bool loop, std::vector<AnimationCurveBinding> curves,
-                  std::vector<AnimationEvent> events);
+                  std::vector<AnimationEvent> events, bool relative = false);
 
     // `file` names the clip in errors. Throws AssetError for malformed JSON or a top level that is
     // not an object with the fields above in their types.
@@ -76,6 +80,7 @@ public:
     const std::string& file() const { return file_; }
     float length() const { return length_; }
     bool loop() const { return loop_; }
+    bool relative() const { return relative_; }
     std::span<const AnimationCurveBinding> curves() const { return curves_; }
     // In time order.
     std::span<const AnimationEvent> events() const { return events_; }
@@ -84,6 +89,7 @@ private:
     std::string file_;
     float length_ = 0.0f;
     bool loop_ = false;
+    bool relative_ = false;
     std::vector<AnimationCurveBinding> curves_;
     std::vector<AnimationEvent> events_;
 };
