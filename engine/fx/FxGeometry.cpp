@@ -1,5 +1,7 @@
 #include "engine/fx/FxGeometry.h"
 
+#include <algorithm>
+
 namespace engine {
 
 FxMeshBuffer::FxMeshBuffer(std::size_t maxVertices, std::size_t maxIndices)
@@ -8,13 +10,11 @@ FxMeshBuffer::FxMeshBuffer(std::size_t maxVertices, std::size_t maxIndices)
 void FxMeshBuffer::Clear() {
     vertexCount_ = 0;
     indexCount_ = 0;
-    stripOpen_ = false;
     truncated_ = false;
 }
 
 bool FxMeshBuffer::AddQuad(const FxVertex& bottomLeft, const FxVertex& bottomRight, const FxVertex& topLeft,
                            const FxVertex& topRight) {
-    stripOpen_ = false;
     if (vertexCount_ + 4 > vertices_.size() || indexCount_ + 6 > indices_.size()) {
         truncated_ = true;
         return false;
@@ -31,33 +31,27 @@ bool FxMeshBuffer::AddQuad(const FxVertex& bottomLeft, const FxVertex& bottomRig
     return true;
 }
 
-bool FxMeshBuffer::BeginStrip() {
-    stripOpen_ = false;
-    if (vertexCount_ + 2 > vertices_.size()) {
+std::span<FxVertex> FxMeshBuffer::AppendStrip(std::size_t pairs) {
+    const std::size_t roomPairs = (vertices_.size() - vertexCount_) / 2;
+    const std::size_t roomSegments = (indices_.size() - indexCount_) / 6;
+    const std::size_t fit = std::min({pairs, roomPairs, roomSegments + 1});
+    if (fit < pairs) {
         truncated_ = true;
-        return false;
     }
-    return true;
-}
-
-bool FxMeshBuffer::AddStripPair(const FxVertex& left, const FxVertex& right) {
-    const bool joins = stripOpen_;
-    if (vertexCount_ + 2 > vertices_.size() || (joins && indexCount_ + 6 > indices_.size())) {
-        truncated_ = true;
-        stripOpen_ = false;
-        return false;
+    if (fit < 2) {
+        return {};
     }
     const auto base = static_cast<std::uint32_t>(vertexCount_);
-    vertices_[vertexCount_++] = left;
-    vertices_[vertexCount_++] = right;
-    if (joins) {
-        // The previous pair is the near edge, this one the far edge of the segment.
+    for (std::uint32_t segment = 0; segment + 1 < fit; ++segment) {
+        // This pair is the near edge, the next one the far edge of the segment.
+        const std::uint32_t near = base + 2 * segment;
         for (const std::uint32_t corner : {0u, 2u, 1u, 1u, 2u, 3u}) {
-            indices_[indexCount_++] = base - 2 + corner;
+            indices_[indexCount_++] = near + corner;
         }
     }
-    stripOpen_ = true;
-    return true;
+    const std::span<FxVertex> strip(vertices_.data() + vertexCount_, fit * 2);
+    vertexCount_ += fit * 2;
+    return strip;
 }
 
 }  // namespace engine

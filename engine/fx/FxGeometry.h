@@ -52,17 +52,17 @@ public:
     // False (and nothing written) when it does not fit.
     bool AddQuad(const FxVertex& bottomLeft, const FxVertex& bottomRight, const FxVertex& topLeft,
                  const FxVertex& topRight);
-    // A ribbon: pairs of vertices (left, right) along its length; consecutive pairs make a quad.
-    // Starts a new strip; false when not even one pair fits.
-    bool BeginStrip();
-    bool AddStripPair(const FxVertex& left, const FxVertex& right);
+    // Room for a ribbon of `pairs` vertex pairs (left, right) along its length, consecutive pairs
+    // making a quad: the indices are written and the vertices returned for the caller to fill, pair
+    // after pair. Fewer pairs when the buffer is nearly full (then truncated); none when not even two
+    // fit.
+    std::span<FxVertex> AppendStrip(std::size_t pairs);
 
 private:
     std::vector<FxVertex> vertices_;
     std::vector<std::uint32_t> indices_;
     std::size_t vertexCount_ = 0;
     std::size_t indexCount_ = 0;
-    bool stripOpen_ = false;
     bool truncated_ = false;
 };
 

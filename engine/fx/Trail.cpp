@@ -1,6 +1,7 @@
 #include "engine/fx/Trail.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -64,34 +65,40 @@ std::size_t Trail::BuildGeometry(const FxView& view, FxMeshBuffer& out) const {
     const bool withHead =
         emitting_ && Distance(head.position, point(static_cast<int>(count_) - 1).position) > 1e-4f;
     const std::size_t total = count_ + (withHead ? 1 : 0);
-    if (total < 2 || !out.BeginStrip()) {
+    if (total < 2) {
         return 0;
     }
+    const std::span<FxVertex> strip = out.AppendStrip(total);
+    const std::size_t pairs = strip.size() / 2;
+    const std::size_t size = ring_.size();
+    // i < count_ <= size, so one subtraction wraps the ring.
     const auto at = [&](std::size_t i) -> const Point& {
-        return i < count_ ? point(static_cast<int>(i)) : head;
+        if (i >= count_) {
+            return head;
+        }
+        const std::size_t slot = first_ + i;
+        return ring_[slot >= size ? slot - size : slot];
     };
-    Vector3 along = Vector3::forward();
-    std::size_t pairs = 0;
-    for (std::size_t i = 0; i < total; ++i) {
+    const bool viewAligned = s.alignment == TrailAlignment::View;
+    const float inverseTime = 1.0f / s.time;
+    const float uStep = 1.0f / static_cast<float>(total - 1);
+    Vector3 side = Vector3::right();
+    for (std::size_t i = 0; i < pairs; ++i) {
         const Point& p = at(i);
         const Vector3 tangent = at(std::min(i + 1, total - 1)).position - at(i > 0 ? i - 1 : 0).position;
-        if (tangent.sqrMagnitude() > 1e-12f) {
-            along = tangent.normalized();
+        const Vector3 facing = viewAligned ? view.position - p.position : p.facing;
+        // Across the path and the facing; a point where they are parallel keeps the last side.
+        const Vector3 across = Cross(tangent, facing);
+        if (const float length2 = across.sqrMagnitude(); length2 > 1e-20f) {
+            side = across * (1.0f / std::sqrt(length2));
         }
-        const Vector3 facing = s.alignment == TrailAlignment::View ? view.position - p.position : p.facing;
-        Vector3 side = Cross(along, facing).normalized();
-        if (side.sqrMagnitude() == 0.0f) {
-            side = Cross(along, Vector3::up()).normalized();
-        }
-        const float age = std::clamp(static_cast<float>((clock_ - p.born) / s.time), 0.0f, 1.0f);
+        const float age = std::clamp(static_cast<float>(clock_ - p.born) * inverseTime, 0.0f, 1.0f);
         const float halfWidth = 0.5f * s.width * (s.widthOverAge ? s.widthOverAge->Evaluate(age) : 1.0f);
         const Color color = s.colorOverAge.Evaluate(age);
-        const float u = static_cast<float>(i) / static_cast<float>(total - 1);
-        if (!out.AddStripPair({p.position - side * halfWidth, color, {u, 0.0f}},
-                              {p.position + side * halfWidth, color, {u, 1.0f}})) {
-            break;
-        }
-        ++pairs;
+        const float u = static_cast<float>(i) * uStep;
+        const Vector3 offset = side * halfWidth;
+        strip[2 * i] = {p.position - offset, color, {u, 0.0f}};
+        strip[2 * i + 1] = {p.position + offset, color, {u, 1.0f}};
     }
     return pairs > 0 ? pairs - 1 : 0;
 }
