@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/log/Log.h"
+#include "engine/resources/AssetRead.h"
 
 namespace engine::anim_file {
 
@@ -29,6 +30,23 @@ const nlohmann::json& ArrayMember(const nlohmann::json& node, std::string_view n
         }
     }
     return *it;
+}
+
+SettingsAsset ParseAsset(std::string_view text, const std::string& file) {
+    try {
+        return SettingsAsset::Parse(text, file);
+    } catch (const nlohmann::json::exception& error) {
+        throw AssetError(file, "", fmt::format("malformed JSON: {}", asset::WithoutLibraryTag(error.what())));
+    }
+}
+
+SettingsAsset LoadAsset(std::string_view resourcePath) {
+    try {
+        return SettingsAsset::Load(resourcePath);
+    } catch (const nlohmann::json::exception& error) {
+        throw AssetError(std::string(resourcePath) + ".json", "",
+                         fmt::format("malformed JSON: {}", asset::WithoutLibraryTag(error.what())));
+    }
 }
 
 }  // namespace engine::anim_file

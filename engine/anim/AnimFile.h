@@ -11,6 +11,7 @@
 #include "engine/curve/KeyframeCurve.h"
 #include "engine/resources/AssetError.h"
 #include "engine/resources/AssetRead.h"
+#include "engine/resources/SettingsAsset.h"
 
 namespace engine::anim_file {
 
@@ -48,5 +49,10 @@ bool ReadElement(const std::string& file, const std::string& field, std::string_
 
 // The array member `name` of an object node: empty when absent; a FieldError when not an array.
 const nlohmann::json& ArrayMember(const nlohmann::json& node, std::string_view name);
+
+// SettingsAsset::Parse and Load, with a number too large for a double (which the JSON library
+// reports as out_of_range, not as a parse error) also turned into an AssetError naming the file.
+SettingsAsset ParseAsset(std::string_view text, const std::string& file);
+SettingsAsset LoadAsset(std::string_view resourcePath);
 
 }  // namespace engine::anim_file

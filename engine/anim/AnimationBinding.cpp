@@ -73,6 +73,7 @@ void AnimationBinding::Bind(const AnimatorController& controller, Transform& roo
                 const Vector3 position = target->localPosition();
                 const Vector3 euler = target->localEulerAngles();
                 const Vector3 scale = target->localScale();
+                node.restRotation = target->localRotation();
                 node.rest = {position.x, position.y, position.z, euler.x, euler.y,
                              euler.z,    scale.x,    scale.y,    scale.z};
                 nodes_.push_back(node);
@@ -126,12 +127,28 @@ void AnimationBinding::Sample(int clip, float time, std::vector<float>& pose) co
     }
 }
 
+bool AnimationBinding::IsRelative(int clip) const {
+    return clip >= 0 && clip < static_cast<int>(clips_.size()) &&
+           clips_[static_cast<std::size_t>(clip)].clip->relative();
+}
+
+Quaternion AnimationBinding::RotationOf(const Node& node, const float* pose, bool relative) const {
+    if (!relative) {
+        return Quaternion::Euler(pose[3], pose[4], pose[5]);
+    }
+    // The sampled angles are rest + offset; the offset turns the node from its rest rotation.
+    return node.restRotation *
+           Quaternion::Euler(pose[3] - node.rest[3], pose[4] - node.rest[4], pose[5] - node.rest[5]);
+}
+
 void AnimationBinding::Apply(int clipA, float timeA, int clipB, float timeB, float weightB) {
     if (nodes_.empty()) {
         return;
     }
     weightB = std::clamp(weightB, 0.0f, 1.0f);
     const bool blend = weightB > 0.0f;
+    const bool relativeA = IsRelative(clipA);
+    const bool relativeB = IsRelative(clipB);
     Sample(clipA, timeA, poseA_);
     if (blend) {
         Sample(clipB, timeB, poseB_);
@@ -157,8 +174,8 @@ void AnimationBinding::Apply(int clipA, float timeA, int clipB, float timeB, flo
             transform.localPosition(position);
         }
         if (node.mask & kEulerBits) {
-            const Quaternion from = Quaternion::Euler(a[3], a[4], a[5]);
-            transform.localRotation(blend ? Slerp(from, Quaternion::Euler(b[3], b[4], b[5]), weightB) : from);
+            const Quaternion from = RotationOf(node, a, relativeA);
+            transform.localRotation(blend ? Slerp(from, RotationOf(node, b, relativeB), weightB) : from);
         }
         if (node.mask & kScaleBits) {
             Vector3 scale = transform.localScale();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
+#include "engine/math/Quaternion.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -23,7 +24,8 @@ class Transform;
 //
 // Apply writes only the components (position x, rotation, ...) some clip of the controller animates;
 // one that the clips being sampled leave alone takes the value it had at Bind ("write defaults"), so
-// a state's motion ends cleanly when the state is left. Rotations blend along the shorter arc.
+// a state's motion ends cleanly when the state is left. Rotations blend along the shorter arc; a
+// relative clip's angles turn the node from its rest rotation, about its own axes.
 // Nodes destroyed since Bind are skipped.
 class AnimationBinding {
 public:
@@ -45,6 +47,7 @@ private:
         Ref<SceneObject> object;
         std::uint16_t mask = 0;  // bit per AnimatedProperty
         std::array<float, kChannels> rest{};
+        Quaternion restRotation;
     };
     struct BoundClip {
         const AnimationClip* clip = nullptr;
@@ -52,6 +55,8 @@ private:
     };
 
     void Sample(int clip, float time, std::vector<float>& pose) const;
+    bool IsRelative(int clip) const;
+    Quaternion RotationOf(const Node& node, const float* pose, bool relative) const;
 
     std::vector<Node> nodes_;
     std::vector<BoundClip> clips_;

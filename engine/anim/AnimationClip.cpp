@@ -130,12 +130,12 @@ AnimationClip::AnimationClip(std::string file, float length, bool loop,
 }
 
 AnimationClip AnimationClip::Parse(std::string_view text, std::string file) {
-    const SettingsAsset asset = SettingsAsset::Parse(text, file);
+    const SettingsAsset asset = anim_file::ParseAsset(text, file);
     return FromJson(asset.json(), std::move(file));
 }
 
 AnimationClip AnimationClip::Load(std::string_view resourcePath) {
-    const SettingsAsset asset = SettingsAsset::Load(resourcePath);
+    const SettingsAsset asset = anim_file::LoadAsset(resourcePath);
     return FromJson(asset.json(), asset.file());
 }
 

@@ -259,12 +259,12 @@ private:
 
 AnimatorController AnimatorController::Parse(std::string_view text, std::string file,
                                              const ClipSource& clips) {
-    const SettingsAsset asset = SettingsAsset::Parse(text, file);
+    const SettingsAsset asset = anim_file::ParseAsset(text, file);
     return AnimatorControllerReader(std::move(file), clips).Read(asset.json());
 }
 
 AnimatorController AnimatorController::Load(std::string_view resourcePath, const ClipSource& clips) {
-    const SettingsAsset asset = SettingsAsset::Load(resourcePath);
+    const SettingsAsset asset = anim_file::LoadAsset(resourcePath);
     return AnimatorControllerReader(asset.file(), clips).Read(asset.json());
 }
 

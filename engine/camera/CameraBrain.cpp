@@ -19,7 +19,7 @@ CameraState Blend(const CameraState& from, const CameraState& to, float weight) 
 
 }  // namespace
 
-void CameraBrain::Awake() {
+void CameraBrain::OnEnable() {
     for (VirtualCamera* camera : engine().FindObjectsOfType<VirtualCamera>()) {
         if (camera->isActiveAndEnabled()) {
             Register(*camera);

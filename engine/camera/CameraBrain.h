@@ -15,7 +15,7 @@ namespace engine {
 //
 // The live camera is the highest-priority one that is active and enabled; among equal priorities the
 // one enabled most recently wins (the order in which this brain saw them enable; cameras already
-// enabled when the brain was made count in scene order). When the live camera changes, the brain
+// enabled when the brain itself is enabled count in scene order). When the live camera changes, the brain
 // blends from where it stood to the new camera over the new camera's blend-in time (or the brain's
 // default) with an ease in and out (3t² − 2t³), following the new camera as it moves; a time of 0
 // cuts. A change during a blend starts a new blend from the blended placement. With no live camera
@@ -49,7 +49,7 @@ public:
     void Deregister(VirtualCamera& camera);
 
 protected:
-    void Awake() override;
+    void OnEnable() override;
     void LateUpdate() override;
 
 private:

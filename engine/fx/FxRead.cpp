@@ -57,4 +57,21 @@ std::optional<KeyframeCurve> OptionalCurve(const nlohmann::json& node, std::stri
     return curve;
 }
 
+SettingsAsset ParseAsset(std::string_view text, const std::string& file) {
+    try {
+        return SettingsAsset::Parse(text, file);
+    } catch (const nlohmann::json::exception& error) {
+        throw AssetError(file, "", fmt::format("malformed JSON: {}", asset::WithoutLibraryTag(error.what())));
+    }
+}
+
+SettingsAsset LoadAsset(std::string_view resourcePath) {
+    try {
+        return SettingsAsset::Load(resourcePath);
+    } catch (const nlohmann::json::exception& error) {
+        throw AssetError(std::string(resourcePath) + ".json", "",
+                         fmt::format("malformed JSON: {}", asset::WithoutLibraryTag(error.what())));
+    }
+}
+
 }  // namespace engine::fx_read

@@ -5,9 +5,11 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/curve/KeyframeCurve.h"
+#include "engine/resources/SettingsAsset.h"
 
 namespace engine::fx_read {
 
@@ -18,5 +20,10 @@ float Optional(const nlohmann::json& node, std::string_view name, float fallback
 float OptionalAtLeast(const nlohmann::json& node, std::string_view name, float fallback, float minimum);
 // A curve ({"keys": [...]}) with at least one key, or nullopt when absent; throws asset::FieldError.
 std::optional<KeyframeCurve> OptionalCurve(const nlohmann::json& node, std::string_view name);
+
+// SettingsAsset::Parse and Load, with a number too large for a double (which the JSON library
+// reports as out_of_range, not as a parse error) also turned into an AssetError naming the file.
+SettingsAsset ParseAsset(std::string_view text, const std::string& file);
+SettingsAsset LoadAsset(std::string_view resourcePath);
 
 }  // namespace engine::fx_read

@@ -163,7 +163,7 @@ void ParticleSystem::Simulate(float deltaTime) {
         const float along = static_cast<float>(k + 1) / static_cast<float>(rated);
         Placement at = now;
         at.origin = LerpUnclamped(previousOrigin_, now.origin, along);
-        EmitOne(at, deltaTime * (1.0f - along));
+        EmitOne(at, deltaTime * (1.0f - along), gravity);
     }
     EmitBursts(burst, now);
     previousOrigin_ = now.origin;
@@ -197,7 +197,7 @@ int ParticleSystem::BurstCount(double from, double to, bool inclusive) {
 void ParticleSystem::EmitBursts(int count, const Placement& at) {
     const auto cap = static_cast<std::size_t>(settings_->maxParticles);
     for (int i = 0; i < count && particles_.size() < cap; ++i) {
-        EmitOne(at, 0.0f);
+        EmitOne(at, 0.0f, Vector3::zero());
     }
 }
 
@@ -207,7 +207,7 @@ void ParticleSystem::Emit(int count) {
     }
 }
 
-void ParticleSystem::EmitOne(const Placement& at, float preAge) {
+void ParticleSystem::EmitOne(const Placement& at, float preAge, Vector3 gravity) {
     const ParticleSystemSettings& s = *settings_;
     if (particles_.size() >= static_cast<std::size_t>(s.maxParticles)) {
         return;
@@ -254,7 +254,7 @@ void ParticleSystem::EmitOne(const Placement& at, float preAge) {
     }
     if (preAge > 0.0f) {
         particle.age = std::min(preAge, particle.lifetime * 0.999f);
-        Integrate(particle, Gravity(), particle.age);
+        Integrate(particle, gravity, particle.age);
     }
     particles_.push_back(particle);
 }

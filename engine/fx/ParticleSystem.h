@@ -100,7 +100,7 @@ private:
     };
 
     Placement Current() const;
-    void EmitOne(const Placement& at, float preAge);
+    void EmitOne(const Placement& at, float preAge, Vector3 gravity);
     void Integrate(Particle& particle, Vector3 gravity, float deltaTime) const;
     Vector3 Gravity() const;
     int BurstCount(double from, double to, bool inclusive);

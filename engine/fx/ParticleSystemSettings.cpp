@@ -165,12 +165,12 @@ ParticleSystemSettings ParticleSystemSettings::FromJson(const nlohmann::json& ro
 }
 
 ParticleSystemSettings ParticleSystemSettings::Parse(std::string_view text, std::string file) {
-    const SettingsAsset asset = SettingsAsset::Parse(text, file);
+    const SettingsAsset asset = fx_read::ParseAsset(text, file);
     return FromJson(asset.json(), std::move(file));
 }
 
 ParticleSystemSettings ParticleSystemSettings::Load(std::string_view resourcePath) {
-    const SettingsAsset asset = SettingsAsset::Load(resourcePath);
+    const SettingsAsset asset = fx_read::LoadAsset(resourcePath);
     return FromJson(asset.json(), asset.file());
 }
 

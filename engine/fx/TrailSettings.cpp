@@ -52,12 +52,12 @@ TrailSettings TrailSettings::FromJson(const nlohmann::json& root, std::string fi
 }
 
 TrailSettings TrailSettings::Parse(std::string_view text, std::string file) {
-    const SettingsAsset asset = SettingsAsset::Parse(text, file);
+    const SettingsAsset asset = fx_read::ParseAsset(text, file);
     return FromJson(asset.json(), std::move(file));
 }
 
 TrailSettings TrailSettings::Load(std::string_view resourcePath) {
-    const SettingsAsset asset = SettingsAsset::Load(resourcePath);
+    const SettingsAsset asset = fx_read::LoadAsset(resourcePath);
     return FromJson(asset.json(), asset.file());
 }
 

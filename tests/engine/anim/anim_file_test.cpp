@@ -71,6 +71,9 @@ TEST_F(AnimFileTest, FilesThatAreNotAnimationsAtAllAreAssetErrors) {
     EXPECT_THROW(AnimationClip::Parse("{ not json", "Anim/Clips/X.json"), AssetError);
     EXPECT_THROW(AnimationClip::Parse("[1, 2]", "Anim/Clips/X.json"), AssetError);
     EXPECT_THROW(AnimationClip::Parse(R"({"curves": {}})", "Anim/Clips/X.json"), AssetError);
+    // A number beyond a double is the JSON library's out-of-range error, not a parse error.
+    EXPECT_THROW(AnimationClip::Parse(R"({"length": 3e400})", "Anim/Clips/X.json"), AssetError);
+    EXPECT_THROW(shelf.Controller(R"({"states": [{"name": "A", "speed": 1e999}]})"), AssetError);
     try {
         shelf.Controller(R"({"states": 3})", "Anim/Broken.json");
         FAIL();

@@ -202,5 +202,26 @@ TEST_F(AnimatorTest, SwitchingControllersReleasesTheOldMotionsNodes) {
     EXPECT_FLOAT_EQ(body->transform().localPosition().y, 0.0f);
 }
 
+TEST_F(AnimatorTest, RelativeClipsMoveNodesFromTheirOwnRestPose) {
+    shelf.Add("Nod", R"({"relative": true, "curves": [
+        {"path": "Body", "property": "localEulerAngles.x", "keys": [{"time": 0, "value": 10}]},
+        {"path": "Body", "property": "localPosition.y", "keys": [{"time": 0, "value": -0.25}]},
+        {"path": "Body", "property": "localScale.y", "keys": [{"time": 0, "value": 0.5}]}]})");
+    body->transform().localRotation(Quaternion::Euler(0.0f, 180.0f, 0.0f));  // a model facing back
+    body->transform().localScale({2.0f, 2.0f, 2.0f});
+    Animator& animator =
+        AddAnimator(*car, R"({"states": [{"name": "Nod", "clip": "Nod"}, {"name": "Rest"}]})");
+    const Transform& node = body->transform();
+    EXPECT_TRUE(Approximately(node.localRotation(),
+                              Quaternion::Euler(0.0f, 180.0f, 0.0f) * Quaternion::Euler(10.0f, 0.0f, 0.0f)));
+    EXPECT_FLOAT_EQ(node.localPosition().y, -0.25f);
+    EXPECT_FLOAT_EQ(node.localPosition().x, 0.5f);
+    EXPECT_FLOAT_EQ(node.localScale().y, 1.0f);
+    animator.Play("Rest");
+    engine.Step(kFrame);
+    EXPECT_TRUE(Approximately(node.localRotation(), Quaternion::Euler(0.0f, 180.0f, 0.0f)));
+    EXPECT_FLOAT_EQ(node.localScale().y, 2.0f);
+}
+
 }  // namespace
 }  // namespace engine

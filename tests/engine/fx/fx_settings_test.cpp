@@ -77,6 +77,8 @@ TEST(FxSettings, BadFieldsAreAssetErrorsNamingTheFileAndTheField) {
     }
     EXPECT_THROW(ParticleSystemSettings::Parse("[]", "Fx/Dust.json"), AssetError);
     EXPECT_THROW(ParticleSystemSettings::Parse("{", "Fx/Dust.json"), AssetError);
+    EXPECT_THROW(ParticleSystemSettings::Parse(R"({"duration": 4e400})", "Fx/Dust.json"), AssetError);
+    EXPECT_THROW(TrailSettings::Parse(R"({"time": 4e400})", "Fx/TireTrack.json"), AssetError);
 }
 
 TEST(FxSettings, TrailSettingsReadAndRefuseBadFields) {
