@@ -6,7 +6,7 @@
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
 #include "tests/engine/anim/AnimFixtures.h"
-#include "tests/engine/support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
