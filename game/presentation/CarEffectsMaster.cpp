@@ -6,19 +6,23 @@
 #include "game/presentation/CarTireTracksEffect.h"
 #include "game/presentation/CarWing.h"
 #include "game/race/CarEngine.h"
+#include "game/util/SceneObjectExtension.h"
 
 namespace game {
 
 void CarEffectsMaster::Awake() {
     _carEngine = GetComponent<CarEngine>();
     Log::AssertIfTrue(!_carEngine, "CarEffectsMaster: no CarEngine on the car", &gameObject());
-    for (CarDustEffect* dust : GetComponentsInChildren<CarDustEffect>()) {
+    // The car is often woken while its tree is being activated: ask the objects, not the hierarchy flags.
+    using SceneObjectExtension::GetComponentInActiveChildren;
+    for (CarDustEffect* dust :
+         SceneObjectExtension::GetComponentsInActiveChildren<CarDustEffect>(gameObject())) {
         _carDustEffect.emplace_back(dust);
     }
     _hasDustEffects = true;
-    _carNitroEffect = GetComponentInChildren<CarNitroEffect>();
-    _carWing = GetComponentInChildren<CarWing>();
-    _carTireTracksEffect = GetComponentInChildren<CarTireTracksEffect>();
+    _carNitroEffect = GetComponentInActiveChildren<CarNitroEffect>(gameObject());
+    _carWing = GetComponentInActiveChildren<CarWing>(gameObject());
+    _carTireTracksEffect = GetComponentInActiveChildren<CarTireTracksEffect>(gameObject());
     if (CarEngine* carEngine = _carEngine.get()) {
         _onTransmissionUp =
             carEngine->m_onTransmissionUp.SubscribeScoped({this, &CarEffectsMaster::EffectsNewGearEvent});

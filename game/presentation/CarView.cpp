@@ -11,6 +11,7 @@
 #include "game/presentation/CarEffectsMaster.h"
 #include "game/progress/CarInfo.h"
 #include "game/race/CarEngine.h"
+#include "game/util/SceneObjectExtension.h"
 
 namespace game {
 
@@ -43,7 +44,9 @@ void CarView::Awake() {
     const engine::SceneObject* graphics = m_graphics.get();
     Log::AssertIfTrue(graphics == nullptr, "m_graphics == null", &gameObject());
     if (graphics != nullptr) {
-        for (engine::Animator* animator : graphics->GetComponentsInChildren<engine::Animator>()) {
+        // The car is often woken while its tree is being activated: ask the objects, not the hierarchy flags.
+        for (engine::Animator* animator :
+             SceneObjectExtension::GetComponentsInActiveChildren<engine::Animator>(*graphics)) {
             _animators.emplace_back(animator);
         }
     }
@@ -109,12 +112,12 @@ void CarView::Update() {
 }
 
 void CarView::UpdateRace() {
-    const DragRaceManager* manager = _dragRaceManager.get();
     const CarEngine* carEngine = _carEngine.get();
-    if (manager == nullptr || carEngine == nullptr) {
+    if (carEngine == nullptr) {
         return;
     }
-    const RaceState state = manager->m_raceState.m_curState();
+    const DragRaceManager* manager = _dragRaceManager.get();
+    const RaceState state = manager != nullptr ? manager->m_raceState.m_curState() : RaceState::None;
     if (state == RaceState::Racing) {
         CheckOvertakes();
     }

@@ -22,4 +22,16 @@ void ReplaceLayerRecursively(engine::SceneObject& obj, int oldLayer, int newLaye
     }
 }
 
+bool IsActiveBelow(const engine::SceneObject& object, const engine::SceneObject& root) {
+    for (const engine::Transform* node = &object.transform(); node != nullptr; node = node->parent()) {
+        if (!node->gameObject().activeSelf()) {
+            return false;
+        }
+        if (&node->gameObject() == &root) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace game::SceneObjectExtension

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/prefs/DevicePreferences.h"
 #include "engine/random/Random.h"
 #include "engine/scene/LayerMask.h"
@@ -29,16 +30,21 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kCarsLayer = 8;
 
-engine::Template PlainCar(int id) {
+engine::Template PlainCar(int id, std::shared_ptr<const engine::AnimatorController> controller) {
     auto settings = std::make_shared<CarSettings>();
     settings->m_id = id;
     return engine::Template{
         "Car" + std::to_string(id),
-        [settings](engine::Scene& scene, engine::Transform* parent) -> engine::SceneObject& {
+        [settings, controller](engine::Scene& scene, engine::Transform* parent) -> engine::SceneObject& {
             engine::SceneObject& root = scene.CreateObject("Car", parent);
             root.AddComponent<CarData>(settings);
             root.AddComponent<CarEngine>();
-            root.AddComponent<CarView>();
+            CarView& view = root.AddComponent<CarView>();
+            engine::SceneObject& graphics = scene.CreateObject("Graphics", &root.transform());
+            engine::SceneObject& body = scene.CreateObject("Body", &graphics.transform());
+            scene.CreateObject("Bone_top", &body.transform()).transform().localPosition({0.0f, 1.2f, 0.0f});
+            graphics.AddComponent<engine::Animator>().controller(controller);
+            view.m_graphics = graphics.ref();
             scene.CreateObject("CarBase", &root.transform());
             return root;
         }};
@@ -82,7 +88,7 @@ RaceFixture::RaceFixture(RaceFixtureOptions opts) : options(std::move(opts)), st
 
     std::vector<CarTemplate> cars;
     for (int id = 1; id <= options.rosterSize; ++id) {
-        engine::Template car = PlainCar(id);
+        engine::Template car = PlainCar(id, options.carController);
         auto settings = std::make_shared<CarSettings>();
         settings->m_id = id;
         cars.push_back({std::move(car), settings});

@@ -13,6 +13,10 @@
 #include "game/race/RaceInstallers.h"
 #include "game/race/TransmissionUpProbability.h"
 
+namespace engine {
+class AnimatorController;
+}
+
 namespace game {
 class AllCars;
 class CarEngine;
@@ -27,8 +31,9 @@ class RaceCarInfo;
 namespace game::test {
 
 // A short race scene for race-manager, driver and HUD tests: a fresh store, the project services,
-// a track of some lanes with a near finish, a roster of plain cars (CarData, CarEngine, CarView),
-// the manager with its HUD and result screen. Steps at 60 frames per second.
+// a track of some lanes with a near finish, a roster of plain cars (CarData, CarEngine, CarView with
+// its Graphics > Body > Bone_top and an animator), the manager with its HUD and result screen. Steps
+// at 60 frames per second.
 struct RaceFixtureOptions {
     int lanes = 4;
     int playerLane = 3;
@@ -45,6 +50,8 @@ struct RaceFixtureOptions {
     std::function<void()> prepareStore;
     // Binds the Player, which the manager pays the reward to.
     bool installPlayer = false;
+    // What the cars' animators play (nothing by default).
+    std::shared_ptr<const engine::AnimatorController> carController;
 
     static CarAIConfig DefaultAiConfig();
     static CarEngineSettings QuickEngine(float strength);

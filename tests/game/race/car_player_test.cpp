@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/DevicePreferences.h"
 #include "engine/random/Random.h"
+#include "game/presentation/CarView.h"
 #include "game/race/CarEngine.h"
 #include "game/race/DragRaceManager.h"
 #include "game/race/TransmissionUpProbability.h"
@@ -222,6 +223,8 @@ TEST(CarPlayerTest, AnEndedPlayerNoLongerFollowsItsEngine) {
     race.Frames(1);
     Texts texts(*race.manager);
     engine::Destroy(race.Player());
+    // The car view follows the engine too; with it gone nothing else should be listening.
+    engine::Destroy(race.View(race.options.playerLane));
     race.Frames(1);
     // The launch at "GO" would show its grade through a player still listening.
     race.PlayerEngine().SetCurrentTractionRatio(0.9f);
