@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/fx/ParticleSystem.h"
+#include "engine/fx/Trail.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -32,6 +34,8 @@ void RenderQueue::Collect(const std::vector<Scene*>& scenes) {
 void RenderQueue::Begin() {
     cameras_.clear();
     renderers_.clear();
+    particleSystems_.clear();
+    trails_.clear();
     light_ = nullptr;
     settings_ = nullptr;
     sky_ = nullptr;
@@ -49,6 +53,10 @@ void RenderQueue::Add(const Scene& scene) {
             Component* c = component.get();
             if (auto* renderer = dynamic_cast<MeshRenderer*>(c)) {
                 renderers_.push_back(renderer);
+            } else if (auto* particles = dynamic_cast<const ParticleSystem*>(c)) {
+                particleSystems_.push_back(particles);
+            } else if (auto* trail = dynamic_cast<const Trail*>(c)) {
+                trails_.push_back(trail);
             } else if (auto* camera = dynamic_cast<Camera*>(c)) {
                 cameras_.push_back(camera);
             } else if (auto* light = dynamic_cast<const Light*>(c)) {
@@ -149,6 +157,47 @@ void RenderQueue::Build(Camera& camera, CameraView& view) {
     std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.sortingOrder != b.sortingOrder) {
             return a.sortingOrder < b.sortingOrder;
+        }
+        return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+    });
+    BuildEffects(camera, forward);
+    view.effectGeometry = &effectGeometry_;
+    view.effects = &effects_;
+}
+
+void RenderQueue::BuildEffects(const Camera& camera, Vector3 forward) {
+    effectGeometry_.Clear();
+    effects_.clear();
+    const FxView facing{camera.transform().position(), camera.transform().rotation()};
+    const std::uint32_t mask = camera.cullingMask();
+    std::uint32_t order = 0;
+    const auto add = [&](const auto& effect, const std::string& texture) {
+        if (!LayerMask::Contains(mask, effect.gameObject().layer())) {
+            return;
+        }
+        const auto start = static_cast<std::uint32_t>(effectGeometry_.indexCount());
+        effect.BuildGeometry(facing, effectGeometry_);
+        const auto count = static_cast<std::uint32_t>(effectGeometry_.indexCount()) - start;
+        if (count == 0) {
+            return;
+        }
+        const float depth = Dot(effect.transform().position() - facing.position, forward);
+        effects_.push_back({start, count, effect.blend(), sprites_.Find(texture), depth, order++});
+    };
+    for (const ParticleSystem* system : particleSystems_) {
+        if (system->settings() && system->particleCount() > 0) {
+            add(*system, system->settings()->texture);
+        }
+    }
+    for (const Trail* trail : trails_) {
+        if (trail->settings() && trail->pointCount() > 0) {
+            add(*trail, trail->settings()->texture);
+        }
+    }
+    // Alpha-blended effects back to front, then the additive ones, whose order does not matter.
+    std::sort(effects_.begin(), effects_.end(), [](const EffectDrawItem& a, const EffectDrawItem& b) {
+        if (a.blend != b.blend) {
+            return a.blend == FxBlend::Alpha;
         }
         return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
     });

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -53,6 +54,10 @@ struct GlesRenderer::State {
     GLuint sky = 0;
     GLuint skyVao = 0;
     GLuint white = 0;
+    // The effects' geometry of one camera, streamed each time it draws into buffers of fixed room.
+    GLuint effectVao = 0;
+    GLuint effectVertices = 0;
+    GLuint effectIndices = 0;
     SurfaceUniforms u{};
     SkyUniforms s{};
     // Cached GL state, so a draw sets only what changed.
@@ -153,6 +158,29 @@ GlesRenderer::GlesRenderer() : state_(std::make_unique<State>()) {
     glUseProgram(s.surface);
     glUniform1i(s.u.texture, 0);
     glDepthFunc(GL_LEQUAL);
+
+    glGenVertexArrays(1, &s.effectVao);
+    glGenBuffers(1, &s.effectVertices);
+    glGenBuffers(1, &s.effectIndices);
+    glBindVertexArray(s.effectVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.effectVertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(RenderQueue::kMaxEffectVertices * sizeof(FxVertex)),
+                 nullptr, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.effectIndices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(RenderQueue::kMaxEffectIndices * sizeof(std::uint32_t)), nullptr,
+                 GL_STREAM_DRAW);
+    constexpr auto kStride = static_cast<GLsizei>(sizeof(FxVertex));
+    glEnableVertexAttribArray(gles::kAttributePosition);
+    glEnableVertexAttribArray(gles::kAttributeColor);
+    glEnableVertexAttribArray(gles::kAttributeUv);
+    glVertexAttribPointer(gles::kAttributePosition, 3, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<const void*>(offsetof(FxVertex, position)));
+    glVertexAttribPointer(gles::kAttributeColor, 4, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<const void*>(offsetof(FxVertex, color)));
+    glVertexAttribPointer(gles::kAttributeUv, 2, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<const void*>(offsetof(FxVertex, uv)));
+    glBindVertexArray(0);
 }
 
 GlesRenderer::~GlesRenderer() {
@@ -160,6 +188,9 @@ GlesRenderer::~GlesRenderer() {
     glDeleteProgram(s.surface);
     glDeleteProgram(s.sky);
     glDeleteVertexArrays(1, &s.skyVao);
+    glDeleteVertexArrays(1, &s.effectVao);
+    glDeleteBuffers(1, &s.effectVertices);
+    glDeleteBuffers(1, &s.effectIndices);
     glDeleteTextures(1, &s.white);
     *s.token = false;
 }
@@ -311,7 +342,46 @@ void GlesRenderer::DrawView(const CameraView& view, RenderStats& stats) {
     for (const DrawItem& item : *view.transparent) {
         draw(item);
     }
+    if (view.effects != nullptr && !view.effects->empty()) {
+        DrawEffects(view, stats);
+    }
     glBindVertexArray(0);
+}
+
+void GlesRenderer::DrawEffects(const CameraView& view, RenderStats& stats) {
+    State& s = *state_;
+    const FxMeshBuffer& geometry = *view.effectGeometry;
+    glBindVertexArray(s.effectVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.effectVertices);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(geometry.vertexCount() * sizeof(FxVertex)),
+                    geometry.vertices().data());
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(geometry.indexCount() * sizeof(std::uint32_t)),
+                    geometry.indices().data());
+    // World-space geometry, unlit, seen from both sides; normals are not read.
+    glVertexAttrib3f(gles::kAttributeNormal, 0.0f, 1.0f, 0.0f);
+    glUniformMatrix4fv(s.u.model, 1, GL_FALSE, Matrix4x4::identity().m.data());
+    const float normal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    glUniformMatrix3fv(s.u.normalMatrix, 1, GL_FALSE, normal);
+    glUniform4f(s.u.color, 1.0f, 1.0f, 1.0f, 1.0f);
+    glUniform1f(s.u.lit, 0.0f);
+    s.SetCull(false, false);
+    s.SetDepth(true, false);
+    const SceneLighting& lighting = *view.lighting;
+    for (const EffectDrawItem& item : *view.effects) {
+        const bool additive = item.blend == FxBlend::Additive;
+        s.SetBlend(additive ? BlendMode::Additive : BlendMode::Alpha);
+        GLuint texture = item.texture ? s.uploader.Texture(*item.texture) : 0;
+        s.BindTexture(texture != 0 ? texture : s.white);
+        glUniform3f(s.u.fog, lighting.fogStart, lighting.fogEnd, lighting.fog ? 1.0f : 0.0f);
+        const Color fogColor = additive ? Color::black() : lighting.fogColor;
+        glUniform3f(s.u.fogColor, fogColor.r, fogColor.g, fogColor.b);
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(std::uintptr_t{item.indexStart} * sizeof(std::uint32_t)));
+        ++stats.drawCalls;
+        stats.triangles += static_cast<int>(item.indexCount / 3);
+    }
 }
 
 namespace {

@@ -28,6 +28,9 @@ protected:
     void DrawView(const CameraView& view, RenderStats& stats) override;
 
 private:
+    // The view's particle systems and trails, after its transparent surfaces.
+    void DrawEffects(const CameraView& view, RenderStats& stats);
+
     struct State;
     std::unique_ptr<State> state_;
 };
