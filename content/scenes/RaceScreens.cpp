@@ -93,7 +93,8 @@ void AddButtonSounds(const engine::LoadedLayout& layout, const std::shared_ptr<g
     static const std::shared_ptr<const engine::AudioClip> click =
         engine::AudioClip::Tone("click", 1760.0f, 0.03f);
     engine::SceneObject* root = layout.root.get();
-    if (root == nullptr) {
+    // Without a source nothing would play; the clip's replacement file is not even looked for.
+    if (root == nullptr || source == nullptr) {
         return;
     }
     for (engine::Button* button : root->GetComponentsInChildren<engine::Button>(true)) {

@@ -5,6 +5,7 @@
 
 #include "engine/resources/Resources.h"
 #include "game/core/Log.h"
+#include "game/core/SceneSingletons.h"
 
 namespace game {
 
@@ -29,6 +30,13 @@ std::vector<std::string> NiknameBase::Decode(std::string_view text) {
 }
 
 void NiknameBase::InitFromText(std::string_view text) {
+    // Each run of the game (a SceneSingletons scope) starts from the resource again, so a run's draws
+    // from the game's random source do not depend on the runs before it in the process.
+    static const bool registered = [] {
+        SceneSingletons::RegisterRunReset([] { Reset(); });
+        return true;
+    }();
+    (void)registered;
     _NikNames = std::make_unique<ShuffledArray<std::string>>(Decode(text));
 }
 

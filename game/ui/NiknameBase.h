@@ -12,7 +12,8 @@ namespace game {
 // The pool of the opponents' nicknames, from the text resource "niknames" (UTF-8, one name per
 // line). The whole text is upper-cased (ICU's Unicode case mapping, so Cyrillic works too) and split
 // at every line feed; nothing is trimmed and no line is skipped, so a text ending with a line feed
-// adds an empty name. The pool lives for the process and is read on from where it was.
+// adds an empty name. The pool lives for a run of the game (a SceneSingletons scope) and is read on
+// from where it was.
 class NiknameBase {
 public:
     NiknameBase() = delete;
