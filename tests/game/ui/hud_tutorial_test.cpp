@@ -27,10 +27,11 @@ protected:
         hud.m_tutorial = tutorial->ref();
         hud.m_holdTutorials = {holdHint->ref()};
         hud.m_tapTutorials = {tapHint->ref()};
-        hud.m_warningUITemplate = {"Warning", [this](engine::Scene& in, engine::Transform* parent) -> engine::SceneObject& {
-                                       ++warnings;
-                                       return in.CreateObject("Warning", parent);
-                                   }};
+        hud.m_warningUITemplate = {
+            "Warning", [this](engine::Scene& in, engine::Transform* parent) -> engine::SceneObject& {
+                ++warnings;
+                return in.CreateObject("Warning", parent);
+            }};
     }
     float TimeScale() { return race.engine.time().timeScale(); }
     int Gear() { return race.Player().m_transmissionCount(); }
