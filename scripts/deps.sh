@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
   make cmake ninja-build g++ clang libclang-rt-14-dev pkg-config git
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
+  libopenal-dev libvorbis-dev sox
   libsqlite3-dev nlohmann-json3-dev libfmt-dev libicu-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libsigc++-2.0-dev
