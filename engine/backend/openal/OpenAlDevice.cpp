@@ -33,11 +33,14 @@ using VoiceId = AudioDevice::VoiceId;
 // A streamed voice keeps this many buffers of this many frames queued (about 0.35 s at 48 kHz).
 constexpr int kStreamBuffers = 4;
 constexpr std::size_t kStreamFrames = 4096;
+// The most the loopback device mixes in one piece.
+constexpr std::size_t kMaxRenderFrames = 2048;
 // Gains may rise this far above a clip's own level (+12 dB), for groups raised above 0 dB.
 constexpr float kMaxGain = 4.0f;
-// The resampler used for pitch: cheap, and far cleaner than OpenAL Soft 1.19's linear default on the
-// harmonics of an engine sound played at three times its pitch.
-constexpr std::string_view kResampler = "Cubic";
+// The resampler used for pitch, pinned so later library versions keep the budget (32 voices at 200
+// times real time on one core): in OpenAL Soft 1.19 cubic costs four times as much, and the game's
+// engine sounds are low-passed well below where linear interpolation aliases at three times pitch.
+constexpr std::string_view kResampler = "Linear";
 
 // Whether the data folder held the configuration OpenAL Soft reads on its first use.
 bool PrepareLibrary() {
@@ -271,10 +274,22 @@ public:
             return;
         }
         MakeCurrent();
-        voice->params = params;
-        ApplyParams(*voice, voice->fade == Fade::None && !voice->paused);
-        if (!voice->clip->streamed()) {
-            alSourcei(voice->source, AL_LOOPING, params.loop ? AL_TRUE : AL_FALSE);
+        // Only what changed: every change makes the mixer work out the voice again.
+        const VoiceParams old = std::exchange(voice->params, params);
+        const ALuint source = voice->source;
+        if (params.pitch != old.pitch) {
+            alSourcef(source, AL_PITCH, std::clamp(params.pitch, 0.01f, 10.0f));
+        }
+        if (params.gain != old.gain && voice->fade == Fade::None && !voice->paused) {
+            alSourcef(source, AL_GAIN, std::max(0.0f, params.gain));
+            gainMoved_ = true;
+        }
+        if (voice->spatial && (params.position != old.position || params.minDistance != old.minDistance ||
+                               params.maxDistance != old.maxDistance)) {
+            ApplyParams(*voice, false);
+        }
+        if (params.loop != old.loop && !voice->clip->streamed()) {
+            alSourcei(source, AL_LOOPING, params.loop ? AL_TRUE : AL_FALSE);
         }
     }
 
@@ -312,6 +327,7 @@ public:
         if (voice->fade == Fade::OutPause) {
             voice->fade = Fade::None;
             alSourcef(voice->source, AL_GAIN, std::max(0.0f, voice->params.gain));
+            gainMoved_ = true;
         } else if (State(*voice) == AL_PAUSED) {
             alSourcef(voice->source, AL_GAIN, 0.0f);
             alSourcePlay(voice->source);
@@ -366,6 +382,11 @@ protected:
         return static_cast<std::int64_t>(since.count() * sampleRate_);
     }
 
+    bool FadesPending() const {
+        return std::any_of(voices_.begin(), voices_.end(),
+                           [](const Voice& voice) { return voice.inUse && voice.fade != Fade::None; });
+    }
+
     void FillStreams() {
         for (Voice& voice : voices_) {
             if (voice.inUse && voice.stream) {
@@ -389,6 +410,7 @@ protected:
                 voice.fade = Fade::None;
                 if (fade == Fade::In) {
                     alSourcef(voice.source, AL_GAIN, std::max(0.0f, voice.params.gain));
+                    gainMoved_ = true;
                 } else if (fade == Fade::OutStop) {
                     HardStop(voice);
                 } else {
@@ -402,6 +424,8 @@ protected:
     }
 
     std::int64_t rendered_ = 0;
+    // A gain was changed since the last mixing step: OpenAL ramps it over the next piece it mixes.
+    bool gainMoved_ = false;
     ALCdevice* device_;
 
 private:
@@ -654,9 +678,15 @@ public:
         MakeCurrent();
         const std::size_t frames = out.size() / kChannels;
         for (std::size_t done = 0; done < frames;) {
-            const std::size_t step = std::min<std::size_t>(frames - done, kMixStepFrames);
+            // A fade waits for one mixing step and a changed gain is ramped over the next, as on the
+            // output device; otherwise larger pieces mix far cheaper, still short enough that a
+            // stream at three times its pitch never runs dry.
+            const bool ramping = gainMoved_ || FadesPending();
+            const std::size_t step =
+                std::min<std::size_t>(frames - done, ramping ? kMixStepFrames : kMaxRenderFrames);
             FillStreams();
             render_(device_, out.data() + done * kChannels, static_cast<ALCsizei>(step));
+            gainMoved_ = false;
             rendered_ += static_cast<std::int64_t>(step);
             done += step;
             AdvanceFades();

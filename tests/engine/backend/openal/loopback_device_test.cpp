@@ -49,8 +49,10 @@ TEST_F(LoopbackDeviceTest, AFlatVoicePlaysItsClipAtItsOwnLevelOnBothChannels) {
     ASSERT_NE(voice, 0u);
     device->Play(voice, clip, VoiceParams{.loop = true});
     const std::vector<float> out = Render(0.5);
-    const auto left = Window(ChannelOf(out, 2, 0), kSettle, 16384);
-    const auto right = Window(ChannelOf(out, 2, 1), kSettle, 16384);
+    const std::vector<float> leftChannel = ChannelOf(out, 2, 0);
+    const std::vector<float> rightChannel = ChannelOf(out, 2, 1);
+    const auto left = Window(leftChannel, kSettle, 16384);
+    const auto right = Window(rightChannel, kSettle, 16384);
     EXPECT_NEAR(Decibels(Rms(left) / (0.5 / std::sqrt(2.0))), 0.0, 0.1);
     EXPECT_NEAR(Decibels(Rms(right) / (0.5 / std::sqrt(2.0))), 0.0, 0.1);
     EXPECT_NEAR(PeakFrequency(left, kRate), 441.0, 441.0 * 0.005);
