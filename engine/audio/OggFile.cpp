@@ -48,6 +48,9 @@ std::string_view OvErrorText(long code) {
 // Whether `tail` (the end of a file) ends with a whole page marked as the end of its stream: a file
 // cut short, even at a page boundary, does not.
 bool EndsWithFinalPage(std::string_view tail) {
+    if (tail.empty()) {
+        return false;
+    }
     ogg_sync_state sync;
     ogg_sync_init(&sync);
     char* buffer = ogg_sync_buffer(&sync, static_cast<long>(tail.size()));
