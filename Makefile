@@ -33,7 +33,7 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS)
 
 format:
-	find engine game content apps tests bench fuzz tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find engine game content host apps tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf build

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "content/sim/GameRun.h"
 #include "engine/log/Log.h"
 #include "engine/math/MathUtil.h"
 #include "game/race/CarEngineByLevel.h"
 #include "game/race/CarEngineSettings.h"
 #include "game/race/DragRaceManager.h"
+#include "host/sim/GameRun.h"
 
 #include "bench/AllocationCounter.h"
 
@@ -47,8 +47,8 @@ private:
     std::filesystem::path folder_;
 };
 
-content::sim::GameRunOptions Options(const BenchStore& store) {
-    content::sim::GameRunOptions options;
+host::sim::GameRunOptions Options(const BenchStore& store) {
+    host::sim::GameRunOptions options;
     options.storePath = store.path();
     options.seed = 11;
     return options;
@@ -57,7 +57,7 @@ content::sim::GameRunOptions Options(const BenchStore& store) {
 void BM_WholeRaces(benchmark::State& state) {
     engine::log::SetStderrEnabled(false);
     BenchStore store;
-    content::sim::GameRun run(Options(store));
+    host::sim::GameRun run(Options(store));
     run.RunRace();  // the first race loads what later races reuse
     long long frames = 0;
     const long long before = bench::allocations;
@@ -78,7 +78,7 @@ BENCHMARK(BM_WholeRaces)->Unit(benchmark::kMicrosecond);
 void BM_RaceFrame(benchmark::State& state) {
     engine::log::SetStderrEnabled(false);
     BenchStore store;
-    content::sim::GameRun run(Options(store));
+    host::sim::GameRun run(Options(store));
     const auto racing = [&] {
         return run.manager() != nullptr && run.manager()->m_raceState.m_curState() == RaceState::Racing;
     };

@@ -6,6 +6,8 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(fmt REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n)
 find_package(CLI11 CONFIG REQUIRED)
+find_package(TinyGLTF REQUIRED)
+find_package(PNG REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image)
 # Sound: OpenAL Soft mixes and plays; libvorbis decodes and encodes Ogg Vorbis.
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)

@@ -29,6 +29,7 @@ function(dragrace_test_suite name dir)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main dragrace_warnings)
+  add_dependencies(${name} dragrace_data)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "DRAGRACE_ASSETS=${CMAKE_SOURCE_DIR}/assets")
+    PROPERTIES ENVIRONMENT "DRAGRACE_ASSETS=${DRAGRACE_DATA_DIR}")
 endfunction()

@@ -6,9 +6,10 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libopenal-dev libvorbis-dev sox
   libsqlite3-dev nlohmann-json3-dev libfmt-dev libicu-dev libcli11-dev
+  libtinygltf-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libsigc++-2.0-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra
 )
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   echo "make deps: this system has no apt-get; install these packages (or their equivalents) by hand:" >&2

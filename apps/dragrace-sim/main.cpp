@@ -10,15 +10,15 @@
 #include <optional>
 #include <string>
 
-#include "content/sim/GameRun.h"
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
+#include "host/sim/GameRun.h"
 
 namespace {
 
-using content::sim::GameRunOptions;
-using content::sim::RaceResult;
 using game::TransmissionUpRarity;
+using host::sim::GameRunOptions;
+using host::sim::RaceResult;
 
 // "bot", "bot:0.7" (a skill in 0...1) or "bot:Normal" (every shift aimed at that grade).
 bool ParsePlayer(const std::string& text, GameRunOptions& options, std::string& error) {
@@ -65,7 +65,9 @@ int main(int argc, char** argv) {
     std::string upgrade;
     bool verbose = false;
     std::string dataFolder;
-    app.add_option("--data", dataFolder, "the game's data folder (default: assets/ next to the program or in the source tree)")
+    app.add_option("--data", dataFolder,
+                   "the game's data folder (default: share/dragrace beside the installed program, else the "
+                   "build's data folder)")
         ->check(CLI::ExistingDirectory);
     app.add_option("--races", races, "races to run")->check(CLI::PositiveNumber);
     app.add_option("--seed", seed, "seed of the game's random source");
@@ -100,7 +102,7 @@ int main(int argc, char** argv) {
     }
     try {
         if (!input.empty()) {
-            options.input = content::sim::InputScript::Load(input);
+            options.input = host::sim::InputScript::Load(input);
         }
     } catch (const std::exception& e) {
         std::cerr << "error: " << e.what() << "\n";
@@ -108,7 +110,7 @@ int main(int argc, char** argv) {
     }
 
     try {
-        content::sim::GameRun run(options);
+        host::sim::GameRun run(options);
         int wins = 0;
         int finished = 0;
         int placeSum = 0;

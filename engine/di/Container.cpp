@@ -72,6 +72,9 @@ void* Container::ResolveRaw(std::type_index type, std::string_view requester, bo
 }
 
 void* Container::Provide(detail::Provider& provider) {
+    if (provider.get) {
+        return provider.get();
+    }
     if (provider.object != nullptr) {
         return provider.object;
     }
@@ -131,13 +134,13 @@ void Container::Start() {
         throw std::logic_error("Container::Start: the container has already started");
     }
     for (const auto& provider : providers_) {
-        if (provider->object == nullptr && !provider->create) {
+        if (provider->object == nullptr && !provider->create && !provider->get) {
             throw ResolveError(NoSourceText(provider->type));
         }
     }
     // Indexes, not iterators: a constructor may still add bindings, an Initialize create services.
     for (std::size_t i = 0; i < providers_.size(); ++i) {
-        if (providers_[i]->nonLazy) {
+        if (providers_[i]->nonLazy && !providers_[i]->get) {
             Provide(*providers_[i]);
         }
     }

@@ -62,8 +62,9 @@ struct Provider {
     explicit Provider(std::type_index boundType) : type(boundType) {}
     std::type_index type;
     std::function<std::shared_ptr<void>(Container&)> create;  // empty until a source is chosen
-    void* object = nullptr;                                   // points to the bound type
-    std::shared_ptr<void> owned;                              // empty for a given object
+    std::function<void*()> get;   // asked at every request instead, for an instance kept elsewhere
+    void* object = nullptr;       // points to the bound type
+    std::shared_ptr<void> owned;  // empty for a given object
     IInitializable* (*asInitializable)(void*) = nullptr;
     IDisposable* (*asDisposable)(void*) = nullptr;
     bool nonLazy = false;
@@ -88,7 +89,7 @@ public:
     Container* parent() const { return parent_; }
 
     // Bind<T>() declares a binding of T under its own type; the returned builder chooses its source
-    // (AsSingle, FromInstance, FromFactory), its further contracts (To<I...>) and NonLazy.
+    // (AsSingle, FromInstance, FromFactory, FromGetter), its further contracts (To<I...>) and NonLazy.
     template <class T>
     Binding<T> Bind();
 
@@ -208,6 +209,12 @@ public:
     Binding& FromInstance(std::unique_ptr<T> object) {
         provider_->owned = std::shared_ptr<T>(std::move(object));
         provider_->object = provider_->owned.get();
+        return *this;
+    }
+    // The object the getter returns at each request: a process-wide instance that lives, and may be
+    // replaced, outside the container, which neither owns, caches, initialises nor disposes it.
+    Binding& FromGetter(std::function<T&()> getter) {
+        provider_->get = [getter = std::move(getter)]() -> void* { return &getter(); };
         return *this;
     }
     // The container calls the factory once, when the instance is first needed (or at start).

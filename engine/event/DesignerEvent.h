@@ -7,12 +7,19 @@
 #include <utility>
 #include <vector>
 
+#include "engine/event/Subscription.h"
+
 namespace engine {
 
-// The engine's event: the calls designers wire in a scene or template (a button's click, an
-// animation's cue), then the listeners code adds at run time (platform services' events have only
-// these). Invoke calls them all in that order. The list is replaced, never edited, so listeners added or removed during an Invoke take
-// effect from the next one and an Invoke allocates nothing.
+// Which event to use: a DesignerEvent is what a designer wires in a scene or template (a button's
+// click, an animation's cue) and what the engine's platform services raise; code listens to it
+// where nothing else is offered, through AddScopedListener's handle. Events between pieces of the
+// game's own code are game::Message.
+//
+// The engine's event: the calls designers wire in a scene or template, then the listeners code
+// adds at run time (platform services' events have only these). Invoke calls them all in that order. The list
+// is replaced, never edited, so listeners added or removed during an Invoke take effect from the next one and
+// an Invoke allocates nothing.
 template <class... Args>
 class DesignerEvent {
 public:
@@ -22,10 +29,17 @@ public:
     // A call wired by content; it stays for the event's life and runs before the run-time listeners.
     void AddPersistentListener(Listener call) { Insert(true, std::move(call)); }
     int GetPersistentEventCount() const {
-        return static_cast<int>(std::count_if(calls_->begin(), calls_->end(), [](const Entry& e) { return e.persistent; }));
+        return static_cast<int>(
+            std::count_if(calls_->begin(), calls_->end(), [](const Entry& e) { return e.persistent; }));
     }
 
     ListenerId AddListener(Listener listener) { return Insert(false, std::move(listener)); }
+    // AddListener, and a handle that removes the listener when it is destroyed or reset, unless the
+    // event has ended first. A copy of the event copies the listener but not the handle's hold on it.
+    [[nodiscard]] Subscription AddScopedListener(Listener listener) {
+        const ListenerId id = AddListener(std::move(listener));
+        return Subscription(source_.token(), [this, id] { RemoveListener(id); });
+    }
     void RemoveListener(ListenerId id) {
         Replace([id](std::vector<Entry>& calls) {
             std::erase_if(calls, [id](const Entry& e) { return !e.persistent && e.id == id; });
@@ -33,7 +47,9 @@ public:
     }
     // Removes the run-time listeners; the designer's calls stay.
     void RemoveAllListeners() {
-        Replace([](std::vector<Entry>& calls) { std::erase_if(calls, [](const Entry& e) { return !e.persistent; }); });
+        Replace([](std::vector<Entry>& calls) {
+            std::erase_if(calls, [](const Entry& e) { return !e.persistent; });
+        });
     }
 
     // The designer's calls and the run-time listeners together.
@@ -63,7 +79,8 @@ private:
     ListenerId Insert(bool persistent, Listener listener) {
         const ListenerId id = nextId_++;
         Replace([&](std::vector<Entry>& calls) {
-            const auto at = persistent ? std::find_if(calls.begin(), calls.end(), [](const Entry& e) { return !e.persistent; })
+            const auto at = persistent ? std::find_if(calls.begin(), calls.end(),
+                                                      [](const Entry& e) { return !e.persistent; })
                                        : calls.end();
             calls.insert(at, Entry{id, persistent, std::move(listener)});
         });
@@ -72,6 +89,7 @@ private:
 
     std::shared_ptr<const std::vector<Entry>> calls_ = std::make_shared<const std::vector<Entry>>();
     ListenerId nextId_ = 1;
+    SubscriptionSource source_;
 };
 
 }  // namespace engine

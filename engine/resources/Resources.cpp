@@ -71,15 +71,20 @@ std::filesystem::path Resources::DataFolder() {
     if (const char* env = std::getenv("DRAGRACE_ASSETS"); env && *env) {
         return env;
     }
-    if (auto beside = ExecutableFolder() / "assets"; IsDirectory(beside)) {
-        return beside;
+#ifdef DRAGRACE_INSTALLED_DATA
+    const std::filesystem::path installed = (ExecutableFolder() / DRAGRACE_INSTALLED_DATA).lexically_normal();
+#else
+    const std::filesystem::path installed = (ExecutableFolder() / "../share/dragrace").lexically_normal();
+#endif
+    if (IsDirectory(installed)) {
+        return installed;
     }
-#ifdef DRAGRACE_SOURCE_ASSETS
-    if (std::filesystem::path source = DRAGRACE_SOURCE_ASSETS; IsDirectory(source)) {
-        return source;
+#ifdef DRAGRACE_DATA_DIR
+    if (std::filesystem::path build = DRAGRACE_DATA_DIR; IsDirectory(build)) {
+        return build;
     }
 #endif
-    return ExecutableFolder() / "assets";
+    return installed;
 }
 
 std::optional<std::filesystem::path> Resources::Find(std::string_view resourcePath,

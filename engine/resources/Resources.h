@@ -16,8 +16,9 @@ namespace engine {
 // The data folder is, first found wins:
 //   1. the folder given to SetDataFolder (the apps' command-line option),
 //   2. the DRAGRACE_ASSETS environment variable,
-//   3. "assets" next to the running executable, when it exists,
-//   4. the source tree's assets folder the build was configured from, when it exists.
+//   3. "../share/dragrace" from the running executable's folder (an installed game), when it exists,
+//   4. the data folder of the build tree the program was built in, when it exists.
+// The source tree's assets are never read directly: the build copies them into its data folder.
 // It is resolved at each use, so a change of the environment or of SetDataFolder applies at once.
 class Resources {
 public:

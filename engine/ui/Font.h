@@ -7,7 +7,7 @@
 namespace engine {
 
 // A font asset: a TrueType file and the pixel size at which texts use it. Settings assets write it
-// as {"file": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "size": 32}.
+// as {"file": "Fonts/DejaVuSans.ttf", "size": 32}, the file a resource path in the data folder.
 struct Font {
     std::string file;
     int size = 0;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 
 namespace engine {
 
@@ -10,5 +11,15 @@ namespace engine {
 std::string TypeName(std::type_index type);
 // Without the enclosing namespaces and classes, e.g. "GameSettings"; template arguments are kept.
 std::string ShortTypeName(std::type_index type);
+
+template <class T>
+std::string TypeName() {
+    return TypeName(typeid(T));
+}
+
+template <class T>
+std::string ShortTypeName() {
+    return ShortTypeName(typeid(T));
+}
 
 }  // namespace engine

@@ -26,9 +26,9 @@ bool AudioResources::IsMobileOrEditor() {
     if (mobileOrEditorForTests_) {
         return *mobileOrEditorForTests_;
     }
-#ifdef DRAGRACE_SOURCE_ASSETS
+#ifdef DRAGRACE_DATA_DIR
     std::error_code error;
-    return std::filesystem::equivalent(engine::Resources::DataFolder(), DRAGRACE_SOURCE_ASSETS, error);
+    return std::filesystem::equivalent(engine::Resources::DataFolder(), DRAGRACE_DATA_DIR, error);
 #else
     return false;
 #endif

@@ -37,8 +37,8 @@ public:
     static bool IsSoundFileName(std::string_view clipName);
 
     // Phone builds and the editor keep every built-in clip. There are no phone builds here; the
-    // editor's counterpart is a run from the source tree, whose data folder is the project's own
-    // assets folder (tests, the build tree's apps): its built-in clips are the ones being worked on.
+    // editor's counterpart is a run from the build tree, whose data folder is the build's own copy of
+    // the project's assets (tests, the build tree's apps): its built-in clips are the ones being worked on.
     // Installed games (the data folder anywhere else) read the Sounds folder. Tests may force either.
     static bool IsMobileOrEditor();
     static void SetMobileOrEditorForTests(std::optional<bool> value) { mobileOrEditorForTests_ = value; }

@@ -7,6 +7,15 @@
 
 namespace game {
 
+// Events come in two kinds. A Message is the game's event between pieces of code: code subscribes a
+// callback bound to a receiver and unsubscribes it (Unscribe) when the receiver goes away, or holds
+// the Subscription that SubscribeScoped returns, which ends itself. engine::DesignerEvent is the
+// event a designer wires in a scene or template (a button's click, an animation's cue); code adds
+// listeners to it only where a platform service or an engine element offers no Message.
+
+// Ends a subscription when it is destroyed; see engine/event/Subscription.h.
+using Subscription = engine::Subscription;
+
 // A synchronous event with zero to four arguments. Say calls every subscribed callback on the caller's
 // thread, in subscription order (ForCall), before it returns:
 //
@@ -17,8 +26,12 @@ namespace game {
 //
 // Changes made while saying do not affect the running say. Saying a message from one of its own
 // callbacks raises MessageExceptions::RecursiveCallException. The message owns its callbacks, not their
-// receivers: unsubscribe before a receiver goes away. A message must outlive its running say and is
-// neither copied nor moved. Main-thread only.
+// receivers: unsubscribe before a receiver goes away, or let a Subscription member do it:
+//
+//     Subscription _onGold;                                                       // a member
+//     _onGold = player.m_onGoldCountChanged.SubscribeScoped({this, &GarageView::OnGold});  // in Awake
+//
+// A message must outlive its running say and is neither copied nor moved. Main-thread only.
 template <class... Args>
 class Message : public ICallable<Args...>, public detail::MessageCore {
 public:
@@ -56,6 +69,14 @@ public:
         }
     }
     bool Contains(const CallbackType& callback) const { return ContainsCore(callback.Core()); }
+
+    // Subscribe, and a handle that Unscribes the callback when it is destroyed or reset, unless the
+    // message has ended first. The handle stands for the callback: an equal callback subscribed
+    // without it is subscribed once, and the handle ends that subscription too.
+    [[nodiscard]] Subscription SubscribeScoped(const CallbackType& callback) {
+        Subscribe(callback);
+        return Subscription(SubscriptionToken(), [this, callback] { Unscribe(callback); });
+    }
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/event/Subscription.h"
 #include "game/core/Callback.h"
 #include "game/core/MessageOptimizeType.h"
 
@@ -26,6 +27,8 @@ protected:
     void SubscribeCore(const CallbackCore& callback);
     void UnscribeCore(const CallbackCore& callback);
     bool ContainsCore(const CallbackCore& callback) const;
+    // Expires when the message ends, so its subscription handles know it is gone.
+    std::weak_ptr<const void> SubscriptionToken() { return _subscriptionSource.token(); }
 
     // Marks the start and end of a say; the end runs also while an error unwinds.
     class SayScope {
@@ -73,6 +76,7 @@ private:
 
     // The list the running say walks, kept alive here once a change has replaced it.
     std::vector<CallbackCore> _walked;
+    engine::SubscriptionSource _subscriptionSource;
 };
 
 }  // namespace game::detail

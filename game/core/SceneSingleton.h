@@ -5,8 +5,8 @@
 #include "engine/log/Log.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Engine.h"
+#include "engine/util/TypeName.h"
 #include "game/core/SceneSingletons.h"
-#include "game/core/TypeName.h"
 
 namespace game {
 
@@ -26,8 +26,8 @@ public:
     static T* m_Instance() {
         State& state = GetState();
         if (state.applicationIsQuitting) {
-            const std::string text =
-                "[Singleton] Instance '" + TypeName<T>() + "' is already destroyed on application quit.";
+            const std::string text = "[Singleton] Instance '" + engine::TypeName<T>() +
+                                     "' is already destroyed on application quit.";
             if (detail::SingletonFrameCount() == 0) {
                 engine::log::Info(text);
             } else {
@@ -52,7 +52,7 @@ public:
         State& state = GetState();
         if (T* existing = state.instance.get()) {
             engine::log::Warning(fmt::format("[Singleton] Instance '{0}'(in scene: {1}) is already set.",
-                                             TypeName<T>(), existing->gameObject().scene().path()));
+                                             engine::TypeName<T>(), existing->gameObject().scene().path()));
             if (value != nullptr && value != existing) {
                 engine::Destroy(*value);
             }

@@ -8,8 +8,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Template.h"
+#include "engine/util/TypeName.h"
 #include "game/core/SceneSingletons.h"
-#include "game/core/TypeName.h"
 
 namespace game {
 
@@ -32,7 +32,7 @@ public:
         State& state = GetState();
         if (state.applicationIsQuitting) {
             engine::log::Warning(
-                "[Singleton] Instance '" + TypeName<T>() +
+                "[Singleton] Instance '" + engine::TypeName<T>() +
                 "' already destroyed on application quit. Won't create again - returning null.");
             return nullptr;
         }
@@ -75,14 +75,14 @@ private:
         engine::SceneObject& copy = engine::Instantiate(*original, world.persistentScene());
         T* component = copy.GetComponentInChildren<T>(true);
         if (component == nullptr) {
-            engine::log::Error("[Singleton] Template '" + m_ResourceName + "' has no " + TypeName<T>() +
-                               " component.");
+            engine::log::Error("[Singleton] Template '" + m_ResourceName + "' has no " +
+                               engine::TypeName<T>() + " component.");
             engine::Destroy(copy);
             return nullptr;
         }
         // Made in the persistent scene, so it survives scene loads.
         state.instance = component;
-        copy.name("(singleton) " + TypeName<T>());
+        copy.name("(singleton) " + engine::TypeName<T>());
         return component;
     }
 };

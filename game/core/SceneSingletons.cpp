@@ -5,7 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/TypeRegistry.h"
-#include "game/core/TypeName.h"
+#include "engine/util/TypeName.h"
 
 namespace game {
 
@@ -44,7 +44,7 @@ int SingletonFrameCount() {
 }
 
 void ReportMissingInstance(const std::type_info& type) {
-    const std::string shortName = ShortTypeName(type);
+    const std::string shortName = engine::ShortTypeName(type);
     std::string report = "Please add some " + shortName + " component (one of the following):";
     bool anyImplementation = false;
     for (const engine::TypeRegistry::Entry* entry : engine::TypeRegistry::FindAllDerivedTypes(type)) {

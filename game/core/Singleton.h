@@ -3,7 +3,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "game/core/TypeName.h"
+#include "engine/util/TypeName.h"
 
 namespace game {
 
@@ -34,7 +34,7 @@ public:
     // Installs an instance made by the caller; refused when one exists (the existing one stays).
     static void m_Instance(std::unique_ptr<T> value) {
         if (_Instance != nullptr) {
-            detail::ThrowSingletonExists(TypeName<T>(), "set");
+            detail::ThrowSingletonExists(engine::TypeName<T>(), "set");
         }
         _Instance = value.release();
     }
@@ -53,7 +53,7 @@ protected:
     // The getter stores the object after construction, so only constructions after the first fail.
     Singleton() {
         if (_Instance != nullptr) {
-            detail::ThrowSingletonExists(TypeName<T>(), "created");
+            detail::ThrowSingletonExists(engine::TypeName<T>(), "created");
         }
     }
     ~Singleton() = default;

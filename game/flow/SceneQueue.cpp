@@ -193,9 +193,7 @@ void SceneQueue::CheckNext() {
     }
     LoadingScreenBase* screen = _loadingScreen.get();
     if (!_loadQueue.empty()) {
-        if (screen != nullptr) {
-            screen->m_onShowComplete.TryUnscribe({this, &SceneQueue::OnLoadingScreenShowed});
-        }
+        _onShowComplete.Reset();
         _current = std::move(_loadQueue.front());
         _loadQueue.pop_front();
         if (_animationsDisabled || !_current->NeedsShowingLoadingScreen()) {
@@ -213,7 +211,8 @@ void SceneQueue::CheckNext() {
             ExecuteCurrent();
             return;
         }
-        screen->m_onShowComplete.Subscribe({this, &SceneQueue::OnLoadingScreenShowed});
+        _onShowComplete =
+            screen->m_onShowComplete.SubscribeScoped({this, &SceneQueue::OnLoadingScreenShowed});
         screen->Show();
         return;
     }
@@ -234,16 +233,13 @@ void SceneQueue::ExecuteCurrent() {
 }
 
 void SceneQueue::OnLoadingScreenShowed() {
-    LoadingScreenBase* screen = _loadingScreen.get();
-    if (screen != nullptr) {
-        screen->m_onShowComplete.Unscribe({this, &SceneQueue::OnLoadingScreenShowed});
-    }
+    _onShowComplete.Reset();
     if (_current != nullptr) {
         ExecuteCurrent();
         return;
     }
     Log::Error("_current == null");
-    if (screen != nullptr) {
+    if (LoadingScreenBase* screen = _loadingScreen.get(); screen != nullptr) {
         screen->Hide();
     }
 }

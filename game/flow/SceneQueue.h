@@ -111,6 +111,8 @@ private:
     std::deque<std::shared_ptr<IQueueAction>> _loadQueue;
     std::shared_ptr<IQueueAction> _current;
     engine::Ref<LoadingScreenBase> _loadingScreen;
+    // Waits for the loading screen to be shown before the current action runs.
+    Subscription _onShowComplete;
     bool _clearing = false;
     bool _animationsDisabled = false;
     static inline std::optional<engine::SceneHandle> _PersistentScene;

@@ -22,7 +22,7 @@ void CarPlayer::Awake() {
     _car = GetComponent<CarEngine>();
     _dragRaceManager = gameObject().scene().FindObjectOfType<DragRaceManager>(true);
     if (_car != nullptr) {
-        _car->m_onTransmissionUp.Subscribe(
+        _onTransmissionUp = _car->m_onTransmissionUp.SubscribeScoped(
             Callback<std::int32_t, TransmissionUpRarity, float>::Bind<&CarPlayer::OnTransmissionUp>(this));
     }
 }
@@ -33,13 +33,6 @@ void CarPlayer::Start() {
         _autogassingRoutine = StartRoutine(AutoGassing());
     } else {
         _interacted = true;
-    }
-}
-
-void CarPlayer::OnDestroy() {
-    if (_car != nullptr) {
-        _car->m_onTransmissionUp.TryUnscribe(
-            Callback<std::int32_t, TransmissionUpRarity, float>::Bind<&CarPlayer::OnTransmissionUp>(this));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "game/core/Message.h"
 #include "game/race/TransmissionUpRarity.h"
 
 namespace game {
@@ -35,7 +36,6 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void OnTransmissionUp(std::int32_t transmission, TransmissionUpRarity transmissionUpRarity,
@@ -44,6 +44,8 @@ private:
     void StopAutoGassing();
 
     CarEngine* _car = nullptr;
+    // The car's shifts, followed from Awake until this player ends.
+    Subscription _onTransmissionUp;
     engine::Ref<DragRaceManager> _dragRaceManager;
     TransmissionUpProbability* _transmissionUpProbability = nullptr;
     engine::RoutineHandle _autogassingRoutine;

@@ -79,15 +79,9 @@ void DragRaceManager::Awake() {
             *sound, [sound](AudioResources::Clip clip) { *sound = std::move(clip); }));
     }
     if (_carInfo != nullptr) {
-        _carInfo->m_onLevelChanged.Subscribe(&DragRaceManager::OnLevelChanged);
+        _onLevelChanged = _carInfo->m_onLevelChanged.SubscribeScoped(&DragRaceManager::OnLevelChanged);
     }
     ON_CREATE.Say(this);
-}
-
-void DragRaceManager::OnDestroy() {
-    if (_carInfo != nullptr) {
-        _carInfo->m_onLevelChanged.TryUnscribe(&DragRaceManager::OnLevelChanged);
-    }
 }
 
 void DragRaceManager::OnLevelChanged(std::int32_t /*level*/) {

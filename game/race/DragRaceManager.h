@@ -16,7 +16,7 @@
 namespace engine {
 class AudioClip;
 class RemoteConfig;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -120,7 +120,6 @@ public:
 protected:
     void Awake() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void CreateCars();
@@ -145,6 +144,8 @@ private:
     const DragRaceInfo* _dragRaceInfo = nullptr;
     const CarAIConfig* _carAIConfig = nullptr;
     CarInfo* _carInfo = nullptr;
+    // Level purchases, followed from Awake until this manager ends.
+    Subscription _onLevelChanged;
     const AllCars* _allCars = nullptr;
     TransmissionUpProbability* _transmissionUpProbability = nullptr;
     // Optional: without a bound remote config the reward uses the built-in defaults.

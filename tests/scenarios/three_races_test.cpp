@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "content/sim/GameRun.h"
 #include "engine/log/Log.h"
 #include "game/flow/BootLoader.h"
 #include "game/flow/SceneQueue.h"
@@ -17,11 +16,12 @@
 #include "game/race/DragRaceManager.h"
 #include "game/race/TransmissionUpProbability.h"
 #include "game/ui/HUDView.h"
+#include "host/sim/GameRun.h"
 
 namespace {
 
-using content::sim::GameRun;
-using content::sim::GameRunOptions;
+using host::sim::GameRun;
+using host::sim::GameRunOptions;
 
 // What must be the very same object in every race.
 struct Services {
@@ -93,7 +93,7 @@ TEST(ThreeRaces, ServicesSurviveTheReloadsAndEachRaceGetsFreshSceneObjects) {
 
         while (run.StepRace()) {
         }
-        const content::sim::RaceResult result = run.EndRace();
+        const host::sim::RaceResult result = run.EndRace();
         ASSERT_TRUE(result.finished);
         gold += result.reward;
         EXPECT_EQ(result.gold, gold);  // paid into the player who outlives the scene

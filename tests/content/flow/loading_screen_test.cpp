@@ -9,9 +9,9 @@
 #include "engine/resources/AssetError.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Engine.h"
-#include "engine/time/MainLoop.h"
+#include "engine/scene/MainLoop.h"
 #include "game/core/SceneSingletons.h"
-#include "tests/engine/support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace content {
 namespace {

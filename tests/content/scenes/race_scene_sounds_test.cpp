@@ -5,7 +5,6 @@
 #include <memory>
 #include <thread>
 
-#include "content/flow/GameHost.h"
 #include "content/scenes/RaceScene.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/log/Log.h"
@@ -15,8 +14,9 @@
 #include "game/audio/AudioResources.h"
 #include "game/progress/GameSettings.h"
 #include "game/race/DragRaceManager.h"
-#include "tests/engine/support/TempDir.h"
-#include "tests/engine/support/WavBytes.h"
+#include "host/GameHost.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WavBytes.h"
 
 namespace content {
 namespace {
@@ -24,12 +24,12 @@ namespace {
 using engine::testing::Pcm16;
 using engine::testing::Wav;
 
-// The game installed in a temporary folder: its data folder links to the project's assets, and the
+// The game installed in a temporary folder: its data folder links to the build's data folder, and the
 // Sounds folder beside it holds a replacement for the "GO" sound only.
 class RaceSceneSoundsTest : public ::testing::Test {
 protected:
     RaceSceneSoundsTest() {
-        std::filesystem::create_directory_symlink(DRAGRACE_SOURCE_ASSETS, dir / "game_Data");
+        std::filesystem::create_directory_symlink(DRAGRACE_DATA_DIR, dir / "game_Data");
         engine::Resources::SetDataFolder(dir / "game_Data");
         game::AudioResources::SetMobileOrEditorForTests(false);
         engine::testing::WriteBytes(dir / "Sounds" / "start0.wav",
@@ -37,7 +37,7 @@ protected:
         engine::ResetDevice();
         engine::SetDevicePreferencesPath(dir / "prefs.sqlite");
         game::GameSettings::m_Instance().LoadSettings();
-        host = std::make_unique<GameHost>();
+        host = std::make_unique<::host::GameHost>();
     }
     ~RaceSceneSoundsTest() override {
         host.reset();
@@ -48,7 +48,7 @@ protected:
 
     engine::CaptureLogSink log;
     engine::testing::TempDir dir;
-    std::unique_ptr<GameHost> host;
+    std::unique_ptr<::host::GameHost> host;
 };
 
 TEST_F(RaceSceneSoundsTest, TheCountdownTonesAreReplacedByTheFilesInTheSoundsFolder) {

@@ -11,7 +11,7 @@
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
 #include "tests/engine/audio/SignalMeasure.h"
-#include "tests/engine/support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {

@@ -18,7 +18,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "tests/engine/audio/SignalMeasure.h"
-#include "tests/engine/support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/engine/support/TempDir.h"
-#include "tests/engine/support/WavBytes.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WavBytes.h"
 
 namespace engine {
 namespace {

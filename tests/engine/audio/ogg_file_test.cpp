@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "tests/engine/audio/SignalMeasure.h"
-#include "tests/engine/support/TempDir.h"
-#include "tests/engine/support/WavBytes.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WavBytes.h"
 
 namespace engine {
 namespace {

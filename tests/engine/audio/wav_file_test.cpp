@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/support/TempDir.h"
-#include "tests/engine/support/WavBytes.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WavBytes.h"
 
 namespace engine {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "tests/engine/support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {

@@ -4,8 +4,8 @@
 #include <stdlib.h>
 
 #include "engine/log/Log.h"
-#include "tests/engine/support/ScopedEnv.h"
-#include "tests/engine/support/TempDir.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -35,10 +35,11 @@ TEST_F(ResourcesTest, DataFolderFollowsTheOptionThenTheEnvironmentThenTheBuild) 
         Resources::SetDataFolder({});
     }
     ScopedEnv noEnv("DRAGRACE_ASSETS", nullptr);
-    const auto besideExecutable = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "assets";
-    const auto expected = std::filesystem::is_directory(besideExecutable)
-                              ? besideExecutable
-                              : std::filesystem::path(DRAGRACE_SOURCE_ASSETS);
+    const auto installed =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / DRAGRACE_INSTALLED_DATA)
+            .lexically_normal();
+    const auto expected =
+        std::filesystem::is_directory(installed) ? installed : std::filesystem::path(DRAGRACE_DATA_DIR);
     EXPECT_EQ(Resources::DataFolder(), expected);
 }
 

@@ -7,7 +7,7 @@
 
 #include "engine/resources/AssetRead.h"
 #include "engine/resources/Resources.h"
-#include "tests/engine/support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
-#include "tests/engine/support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/support/ScopedEnv.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace engine {
 namespace {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "engine/log/Log.h"
-#include "tests/engine/support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "engine/scene/Engine.h"
-#include "engine/time/MainLoop.h"
+#include "engine/scene/MainLoop.h"
 
 namespace engine {
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/scene/SceneObject.h"
 #include "game/audio/AudioResources.h"
 #include "tests/engine/audio/SignalMeasure.h"
-#include "tests/engine/support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace game {
 namespace {

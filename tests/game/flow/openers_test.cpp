@@ -11,8 +11,8 @@
 #include "game/flow/PersistAcrossScenes.h"
 #include "game/flow/SceneField.h"
 #include "game/flow/SceneOpener.h"
-#include "tests/engine/support/TempDir.h"
 #include "tests/game/flow/FlowFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace game::test {
 namespace {

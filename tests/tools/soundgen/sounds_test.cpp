@@ -10,7 +10,7 @@
 
 #include "engine/audio/AudioLoader.h"
 #include "tests/engine/audio/SignalMeasure.h"
-#include "tests/engine/support/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tools/soundgen/Dsp.h"
 
 namespace soundgen {

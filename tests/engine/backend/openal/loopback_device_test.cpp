@@ -13,7 +13,7 @@
 #include "engine/backend/openal/OpenAlDevice.h"
 #include "engine/log/Log.h"
 #include "tests/engine/audio/SignalMeasure.h"
-#include "tests/engine/support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace engine::openal {
 namespace {

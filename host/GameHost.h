@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "content/scenes/RaceScene.h"
+#include "engine/di/Container.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Template.h"
+#include "game/core/SceneSingletons.h"
+
+namespace game {
+class SceneQueue;
+}
+
+namespace host {
+
+// How every front end starts the game, the same way: an engine with its scene manager, the project
+// container with the services of the whole run (the process-wide GameSettings and Localizator, boot
+// service, scene queue, player, upgrade levels, shift model, AI settings, roster and race set-up,
+// remote config), the game's scenes and the
+// loading-screen template. Constructing it starts the container, which boots the game, and asks for
+// the boot scene, whose opener hands the race scene to the scene queue; then the caller steps.
+//
+// The device store must be chosen (engine::SetDevicePreferencesPath) before construction, as the boot
+// reads the stored settings. One host at a time per process: it owns the "LoadingScreen" template
+// path while it lives.
+class GameHost {
+public:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    GameHost();
+    // Unloads the scenes, then ends the container's services, then the engine.
+    ~GameHost();
+    GameHost(const GameHost&) = delete;
+    GameHost& operator=(const GameHost&) = delete;
+
+    engine::Engine& engine() { return engine_; }
+    const engine::Engine& engine() const { return engine_; }
+    engine::di::Container& project() { return *project_; }
+    engine::SceneManager& sceneManager() { return *sceneManager_; }
+    game::SceneQueue& sceneQueue();
+
+    void Frames(int count);
+    // Steps until the race scene is open, the scene queue idle and the loading screen gone, as when
+    // the player first sees the main menu. Throws std::runtime_error when that takes more than
+    // maxFrames, or when the scene was built without its race manager, HUD or result screen.
+    content::RaceScene WaitForRaceScene(int maxFrames = 600);
+
+    // The result screen's continue, once the reward is paid: the race scene is reloaded through the
+    // queue, replacing every open scene, without the loading screen.
+    void RestartRace(const content::RaceScene& race);
+
+private:
+    // Keeps a template registered at a resource path while it lives.
+    class TemplateRegistration {
+    public:
+        TemplateRegistration(std::string resourcePath, engine::Template original);
+        ~TemplateRegistration();
+        TemplateRegistration(const TemplateRegistration&) = delete;
+        TemplateRegistration& operator=(const TemplateRegistration&) = delete;
+
+    private:
+        std::string resourcePath_;
+    };
+
+    // Ended in reverse order: the scenes before the services they use, the services before the engine.
+    engine::Engine engine_;
+    game::SceneSingletons::EngineScope singletons_{engine_};
+    std::unique_ptr<content::RaceServices> raceServices_;
+    std::unique_ptr<engine::di::Container> project_;
+    std::unique_ptr<engine::SceneManager> sceneManager_;
+    TemplateRegistration loadingScreen_;
+};
+
+}  // namespace host

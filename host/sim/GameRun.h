@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/scene/Engine.h"
+#include "game/core/Message.h"
+#include "game/race/DragRaceManager.h"
+#include "game/race/TransmissionUpRarity.h"
+#include "host/GameHost.h"
+#include "host/sim/EventLog.h"
+#include "host/sim/InputScript.h"
+
+namespace engine::di {
+class Container;
+}
+
+namespace host::sim {
+
+struct GameRunOptions {
+    std::uint64_t seed = 1;
+    // The device store to play on; empty: a fresh one that is removed when the run ends.
+    std::filesystem::path storePath;
+    // The player: the bot with a skill, the bot aiming at one grade, or a recorded input.
+    float botSkill = 1.0f;
+    std::optional<game::TransmissionUpRarity> botGrade;
+    std::optional<InputScript> input;
+    // Between races, buy the cheapest upgrade the gold pays for, as the garage would.
+    bool autoUpgrade = false;
+    bool recordEvents = false;
+    // Tells each race for a person to follow.
+    std::ostream* verbose = nullptr;
+};
+
+struct RaceResult {
+    int index = 0;
+    bool finished = false;  // false when the player never reached the finish
+    int place = 0;
+    float time = 0.0f;
+    int reward = 0;
+    int gold = 0;  // after the reward was paid
+    int speedLevel = 0;
+    int nitroLevel = 0;
+    int engineLevel = 0;
+    float topSpeed = 0.0f;                                // the player's highest speed as the HUD shows it
+    std::vector<game::TransmissionUpRarity> shiftGrades;  // the player's graded shifts, the launch first
+    std::string upgrade;                                  // what was bought before the race
+};
+
+// Whole games without a window, started as the game starts (boot scene, services, scene queue) and
+// on the same store: each race waits for the race scene, presses start, plays the player's control,
+// runs to game over, then pays the reward and reloads the scene through the scene queue as the
+// result screen's continue does. Steps at 60 frames per second; the same options give the same races.
+class GameRun {
+public:
+    static constexpr float kFrame = 1.0f / 60.0f;
+    // A race the player never finishes is given up after this much scene time.
+    static constexpr double kMaxRaceSeconds = 300.0;
+
+    explicit GameRun(GameRunOptions options);
+    ~GameRun();
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    RaceResult RunRace();
+    // The same in steps: load the scene and press start; one frame (false once the race is over or
+    // given up); pay the reward and unload the scene.
+    void BeginRace();
+    bool StepRace();
+    RaceResult EndRace();
+    // The race manager of the running race, null between races.
+    game::DragRaceManager* manager() const { return manager_; }
+
+    const EventLog& events() const { return events_; }
+    const std::filesystem::path& storePath() const { return storePath_; }
+    engine::Engine& engine() { return host_->engine(); }
+    engine::di::Container& project() { return host_->project(); }
+
+private:
+    struct LaneListener;
+    struct ActiveRace;
+
+    void BuyCheapestUpgrade(RaceResult& result);
+    // Ends this run's subscriptions to the race's manager and engines.
+    void DetachRace();
+    double Now() const { return host_->engine().time().timeAsDouble(); }
+    void OnStoreWrite(const engine::PreferenceStore::Write& write);
+    // One "state" event of the race or the countdown machine, when events are recorded.
+    void RecordState(const char* machine, const char* from, const char* to);
+    void OnRaceState(game::DragRaceManager::RaceState from, game::DragRaceManager::RaceState to);
+    void OnCountdownState(game::DragRaceManager::CountdownState from,
+                          game::DragRaceManager::CountdownState to);
+    void OnHudText(const std::string& text, engine::Color color);
+    void OnCarFinished(game::RaceCarInfo* car);
+
+    GameRunOptions options_;
+    std::filesystem::path storePath_;
+    bool ownsStore_ = false;
+    engine::PreferenceStore::ObserverToken storeObserver_ = 0;
+    // The game as every front end starts it: boot scene, services, scene queue.
+    std::unique_ptr<GameHost> host_;
+    EventLog events_;
+    int raceIndex_ = 0;
+    double sceneStart_ = 0.0;
+    game::DragRaceManager* manager_ = nullptr;
+    RaceResult* current_ = nullptr;
+    // This run's subscriptions to the race's manager; each lane holds those to its car's engine.
+    std::vector<game::Subscription> subscriptions_;
+    std::vector<std::unique_ptr<LaneListener>> lanes_;
+    std::unique_ptr<ActiveRace> race_;
+};
+
+}  // namespace host::sim
