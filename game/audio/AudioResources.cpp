@@ -76,6 +76,8 @@ engine::Routine AudioResources::GetAudio(Clip clip, Response response) {
     const std::string url = SoundUrl(clip->name());
     auto request = std::make_unique<engine::MediaRequest>(
         url, clip->streamed() ? engine::AudioLoadMode::Stream : engine::AudioLoadMode::Whole);
+    // A file is always answered on a later frame, however fast the reader was.
+    co_await engine::NextFrame{};
     co_await engine::WaitUntil{[&request] { return request->isDone(); }};
     Clip result = clip;
     if (!request->error().empty()) {
