@@ -64,14 +64,16 @@ void AudioMixerController::Initialize() {
     GameSettings& settings = GameSettings::m_Instance();
     OnSoundEnabledSwitch(settings.m_soundEnabled());
     OnMusicEnabledSwitch(settings.m_musicEnabled());
-    settings.m_onSoundEnabledSwitch.Subscribe({this, &AudioMixerController::OnSoundEnabledSwitch});
-    settings.m_onMusicEnabledSwitch.Subscribe({this, &AudioMixerController::OnMusicEnabledSwitch});
+    _onSoundEnabledSwitch =
+        settings.m_onSoundEnabledSwitch.SubscribeScoped({this, &AudioMixerController::OnSoundEnabledSwitch});
+    _onMusicEnabledSwitch =
+        settings.m_onMusicEnabledSwitch.SubscribeScoped({this, &AudioMixerController::OnMusicEnabledSwitch});
 }
 
 void AudioMixerController::Dispose() {
-    GameSettings& settings = GameSettings::m_Instance();
-    settings.m_onSoundEnabledSwitch.TryUnscribe({this, &AudioMixerController::OnSoundEnabledSwitch});
-    settings.m_onMusicEnabledSwitch.TryUnscribe({this, &AudioMixerController::OnMusicEnabledSwitch});
+    // Ending a subscription that has ended, or whose settings are gone, does nothing.
+    _onSoundEnabledSwitch.Reset();
+    _onMusicEnabledSwitch.Reset();
 }
 
 void AudioMixerController::OnSoundEnabledSwitch(bool soundEnabled) {

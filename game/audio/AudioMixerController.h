@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/di/Container.h"
+#include "game/core/Message.h"
 
 namespace engine {
 class AudioMixer;
@@ -53,6 +54,8 @@ private:
     void SetVolume(const std::string& parameter, bool enabled);
 
     const Settings* _settings;
+    Subscription _onSoundEnabledSwitch;
+    Subscription _onMusicEnabledSwitch;
 };
 
 // Binds the designer's mixer settings as the very instance it holds, and the controller under its

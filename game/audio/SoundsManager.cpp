@@ -41,7 +41,8 @@ void SoundsManager::Start() {
     _stateSounds[RaceState::Racing] = m_racingSound;
     _stateSounds[RaceState::PlayerFinished] = m_playerFinishedSound;
     _stateSounds[RaceState::GameOver] = m_gameOver;
-    DragRaceManager::ON_CREATE.Subscribe({this, &SoundsManager::OnDragRaceManagerCreate});
+    _onDragRaceManagerCreate =
+        DragRaceManager::ON_CREATE.SubscribeScoped({this, &SoundsManager::OnDragRaceManagerCreate});
     DragRaceManager* found = engine().FindObjectOfType<DragRaceManager>();
     Log::AssertIfNull(found, "dragRaceManager is null", &gameObject());
     // Without a race manager there is nothing to follow until one announces itself.
@@ -53,17 +54,9 @@ void SoundsManager::Start() {
 }
 
 void SoundsManager::OnDestroy() {
-    DragRaceManager::ON_CREATE.TryUnscribe({this, &SoundsManager::OnDragRaceManagerCreate});
-    Unfollow();
+    _onDragRaceManagerCreate.Reset();
+    _onRaceStateChanged.Reset();
     SceneSingleton::OnDestroy();
-}
-
-void SoundsManager::Unfollow() {
-    // A manager that is gone took its state machine, and this subscription, with it.
-    if (DragRaceManager* previous = _dragRaceManager.get()) {
-        previous->m_raceState.m_onStateChange.TryUnscribe({this, &SoundsManager::OnRaceStateChanged});
-    }
-    _dragRaceManager = nullptr;
 }
 
 void SoundsManager::OnDragRaceManagerCreate(DragRaceManager* dragRaceManager) {
@@ -77,11 +70,12 @@ void SoundsManager::OnDragRaceManagerCreate(DragRaceManager* dragRaceManager) {
             _lastRaceState = previous->m_raceState.m_curState();
         }
         prevState = _lastRaceState;
-        Unfollow();
     }
     _dragRaceManager = dragRaceManager;
     _following = true;
-    dragRaceManager->m_raceState.m_onStateChange.Subscribe({this, &SoundsManager::OnRaceStateChanged});
+    // Replacing the subscription ends the one to the previous manager, when that still lives.
+    _onRaceStateChanged = dragRaceManager->m_raceState.m_onStateChange.SubscribeScoped(
+        {this, &SoundsManager::OnRaceStateChanged});
     OnRaceStateChanged(prevState, dragRaceManager->m_raceState.m_curState());
 }
 

@@ -47,10 +47,11 @@ protected:
     void OnDestroy() override;
 
 private:
-    void Unfollow();
     void ApplySnapshot(RaceState newState);
 
     AudioMixerController* _audioMixerController = nullptr;
+    Subscription _onDragRaceManagerCreate;
+    Subscription _onRaceStateChanged;  // to the followed manager's state; ends itself with that manager
     std::map<RaceState, engine::Ref<engine::AudioSource>> _stateSounds;
     engine::Ref<DragRaceManager> _dragRaceManager;
     // The followed manager's last state, kept for when that manager is gone (its scene unloaded).
