@@ -1,10 +1,9 @@
 // libFuzzer target for the Ogg Vorbis decoder (the path of music and of replacement sound files): any
 // bytes must decode to a well-formed clip or fail with an OggError naming the file, without a crash or
-// a sanitizer report. Seed it with small real files (a few kilobytes: sox -n seed.ogg synth 0.3 sine
-// 440). libvorbisfile 1.3.7 itself leaks a few bytes on some broken headers, inside ov_open_callbacks;
-// the suppression file keeps that out of the reports:
-//     LSAN_OPTIONS=suppressions=fuzz/ogg_decoder.lsan build/fuzz/fuzz/fuzz_ogg_decoder \
-//         -dict=fuzz/ogg_decoder.dict corpus/
+// a sanitizer report. Its corpus fuzz/corpus/ogg_decoder holds two small files made with sox, one
+// cut short, and the empty file that once handed libogg a null buffer. libvorbisfile 1.3.7 itself
+// leaks a few bytes inside ov_open_callbacks on some broken headers; when fuzzing, the suppression
+// file keeps that out of the reports: LSAN_OPTIONS=suppressions=fuzz/ogg_decoder.lsan.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>

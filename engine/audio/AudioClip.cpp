@@ -75,6 +75,11 @@ std::shared_ptr<const AudioClip> AudioClip::Tone(std::string name, float frequen
     if (!(frequency > 0.0f) || !(seconds > 0.0f) || !std::isfinite(frequency) || !std::isfinite(seconds)) {
         throw std::invalid_argument("tone \"" + name + "\": frequency and length must be positive");
     }
+    // The samples are made at once; an hour of tone is a mistake, not a sound.
+    constexpr float kMaxSeconds = 3600.0f;
+    if (seconds > kMaxSeconds || sampleRate <= 0) {
+        throw std::invalid_argument("tone \"" + name + "\": a length of at most an hour at a positive rate");
+    }
     const auto frames = static_cast<std::size_t>(std::lround(static_cast<double>(seconds) * sampleRate));
     // 5 ms fades, or a third of a very short tone.
     const std::size_t fade =

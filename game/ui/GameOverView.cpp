@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/Log.h"
 #include "game/race/RaceCarInfo.h"
+#include "game/race/RaceRules.h"
 
 namespace game {
 
@@ -27,6 +28,10 @@ std::string TimeText(float seconds) {
     return fmt::format("{:.2f}", seconds);
 }
 }  // namespace
+
+std::int32_t GameOverView::m_adBonus() const {
+    return RaceRules::AdBonus(_reward, _rewardMultiplier);
+}
 
 void GameOverView::FillGameData(const std::vector<RaceCarInfo*>& finishedCars,
                                 const RaceCarInfo& playerCarInfo, std::int32_t playerPlace,

@@ -40,8 +40,10 @@ public:
     void FillGameData(const std::vector<RaceCarInfo*>& finishedCars, const RaceCarInfo& playerCarInfo,
                       std::int32_t playerPlace, std::int32_t reward);
 
-    // The gold the continue button pays.
+    // The race's reward, paid by the race manager at game over; the continue button pays nothing more.
     std::int32_t m_reward() const { return _reward; }
+    // What watching the rewarded ad adds, so that the player ends with the reward times the multiplier.
+    std::int32_t m_adBonus() const;
     std::int32_t m_rewardMultiplier() const { return _rewardMultiplier; }
 
 private:

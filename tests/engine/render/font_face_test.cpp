@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/log/Log.h"
+#include "engine/render/FontFace.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/TextMesh.h"
+
+namespace engine {
+namespace {
+
+// A font of solid boxes: every glyph it has is 8 wide (advance 10) and 12 tall on the baseline; 'V'
+// and 'A' kern by -2. Counts its renders.
+class BoxFont final : public FontSource {
+public:
+    explicit BoxFont(int* renders, std::u32string glyphs) : renders_(renders), glyphs_(std::move(glyphs)) {}
+    FontMetrics metrics() const override { return {14, -4, 20}; }
+    bool GetGlyph(char32_t c, GlyphMetrics& m) const override {
+        if (glyphs_.find(c) == std::u32string::npos) {
+            return false;
+        }
+        m = {0, 8, 0, 12, 10};
+        return true;
+    }
+    int Kerning(char32_t left, char32_t right) const override {
+        return left == U'V' && right == U'A' ? -2 : 0;
+    }
+    bool Render(char32_t c, Image& image, int& left, int& top) const override {
+        ++*renders_;
+        image = Image(10, 18, Color::clear());
+        if (c != U' ') {
+            for (int y = 2; y < 14; ++y) {
+                for (int x = 0; x < 8; ++x) {
+                    image.SetPixel(x, y, Color::white());
+                }
+            }
+        }
+        left = 0;
+        top = 14;
+        return true;
+    }
+
+private:
+    int* renders_;
+    std::u32string glyphs_;
+};
+
+class BoxFontLoader final : public FontLoader {
+public:
+    std::unique_ptr<FontSource> Open(const std::string& file, int, std::string& error) override {
+        if (file != "Box.ttf") {
+            error = "file not found";
+            return nullptr;
+        }
+        return std::make_unique<BoxFont>(&renders, U"VAB? Пр");
+    }
+    int renders = 0;
+};
+
+TEST(FontFace, MeasuresAdvancesKerningAndLines) {
+    int renders = 0;
+    FontFace face(std::make_unique<BoxFont>(&renders, U"VAB? "), "Box.ttf", 16);
+    EXPECT_EQ(face.Measure("VAB"), Vector2(28.0f, 20.0f));  // 3 × 10 less the V-A kerning
+    EXPECT_EQ(face.Measure("AB\nVAB V"), Vector2(48.0f, 40.0f));
+    EXPECT_EQ(face.Measure(""), Vector2(0.0f, 20.0f));
+    EXPECT_EQ(renders, 0);  // measuring rasterises nothing
+}
+
+TEST(FontFace, GlyphsAreRasterisedOnceAndPlacedOnTheBaseline) {
+    int renders = 0;
+    FontFace face(std::make_unique<BoxFont>(&renders, U"VAB? "), "Box.ttf", 16);
+    std::vector<GlyphQuad> quads;
+    face.Layout("AB A", quads);
+    ASSERT_EQ(quads.size(), 3u);  // the space has no pixels
+    EXPECT_EQ(quads[0].rect, Rect(0.0f, 0.0f, 8.0f, 12.0f));
+    EXPECT_EQ(quads[2].rect, Rect(30.0f, 0.0f, 8.0f, 12.0f));
+    EXPECT_EQ(renders, 3);
+    const auto version = face.atlas()->version();
+    face.Layout("BAAB", quads);
+    face.Layout("A\nB", quads);
+    EXPECT_EQ(renders, 3);
+    EXPECT_EQ(face.atlas()->version(), version);  // nothing new to upload
+    EXPECT_EQ(quads[1].rect, Rect(0.0f, -20.0f, 8.0f, 12.0f));
+    // The quad's texture coordinates cover its pixels in the atlas.
+    const Image& atlas = face.atlas()->image();
+    const Rect uv = quads[0].uv;
+    const int x = static_cast<int>(uv.center().x * static_cast<float>(atlas.width));
+    const int y = static_cast<int>((1.0f - uv.center().y) * static_cast<float>(atlas.height));
+    EXPECT_EQ(atlas.GetPixel(x, y).a, 1.0f);
+    EXPECT_NEAR(uv.width * static_cast<float>(atlas.width), 8.0f, 1e-3f);
+}
+
+TEST(FontFace, MissingGlyphsAndBrokenBytesShowAsTheQuestionMark) {
+    int renders = 0;
+    FontFace face(std::make_unique<BoxFont>(&renders, U"AB?"), "Box.ttf", 16);
+    EXPECT_EQ(face.Measure("A\xE2\x82\xAC"
+                           "B"),
+              Vector2(30.0f, 20.0f));                         // the euro sign is missing
+    EXPECT_EQ(face.Measure("A\xFF"), Vector2(20.0f, 20.0f));  // not UTF-8
+    std::vector<GlyphQuad> quads;
+    face.Layout("\xE2\x82\xAC", quads);
+    EXPECT_EQ(quads.size(), 1u);
+}
+
+TEST(FontLibrary, AMissingFontIsNamedOnceAndTheDefaultStandsIn) {
+    CaptureLogSink log;
+    auto loader = std::make_unique<BoxFontLoader>();
+    FontLibrary fonts(std::move(loader), "Box.ttf");
+    FontFace* face = fonts.Get("Fonts/Missing.ttf", 24);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->file(), "Box.ttf");
+    EXPECT_EQ(face->pixelSize(), 24);
+    EXPECT_EQ(fonts.Get("Fonts/Missing.ttf", 24), face);
+    EXPECT_EQ(fonts.Get("Box.ttf", 24), face);
+    EXPECT_NE(fonts.Get("Box.ttf", 30), face);
+    EXPECT_EQ(log.Count(LogLevel::Error, "Font Fonts/Missing.ttf cannot be opened (file not found)"), 1);
+}
+
+TEST(FontLibrary, WithoutAnyFontTextsAreNotDrawnAndThatIsSaidOnce) {
+    CaptureLogSink log;
+    FontLibrary fonts(std::make_unique<BoxFontLoader>(), "Gone.ttf");
+    EXPECT_EQ(fonts.Get("Other.ttf", 12), nullptr);
+    EXPECT_EQ(fonts.Get("Other.ttf", 14), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error, "Gone.ttf"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "Other.ttf"), 1);
+}
+
+TEST(TextMesh, AlignmentMovesTheOriginAndRebuildingReusesTheLists) {
+    int renders = 0;
+    FontFace face(std::make_unique<BoxFont>(&renders, U"AB"), "Box.ttf", 16);
+    Mesh mesh("Label");
+    TextMeshBuilder builder;
+    TextStyle style;
+    style.alignment = TextAlignment::Center;
+    style.baseline = TextBaseline::Middle;
+    builder.Build(face, "ABAB", style, mesh);
+    EXPECT_EQ(mesh.vertices.size(), 16u);
+    EXPECT_EQ(mesh.Validate(), "");
+    // 40 wide, centred; the line spans the ascent (14) above the baseline to 6 below it.
+    EXPECT_NEAR(mesh.bounds().min().x, -20.0f, 1e-4f);
+    EXPECT_NEAR(mesh.bounds().max().x, 18.0f, 1e-4f);
+    EXPECT_NEAR(mesh.bounds().min().y, -4.0f, 1e-4f);
+    style.pixelsPerUnit = 10.0f;
+    style.alignment = TextAlignment::Right;
+    style.baseline = TextBaseline::Baseline;
+    const auto capacity = mesh.vertices.capacity();
+    builder.Build(face, "BA", style, mesh);
+    EXPECT_NEAR(mesh.bounds().min().x, -2.0f, 1e-4f);
+    EXPECT_NEAR(mesh.bounds().max().y, 1.2f, 1e-4f);
+    EXPECT_EQ(mesh.vertices.capacity(), capacity);
+    EXPECT_EQ(TextMaterial(face)->texture, face.atlas());
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/StaticBatch.h"
+#include "engine/scene/Engine.h"
+
+namespace engine {
+namespace {
+
+TEST(StaticBatch, SceneryWithOneMaterialBecomesOneRendererInPlace) {
+    Engine engine;
+    Scene& scene = engine.CreateScene("Track");
+    SceneObject& track = scene.CreateObject("Track");
+    track.transform().position({0.0f, 0.0f, 100.0f});
+    auto paint = std::make_shared<Material>("Paint", Color::white());
+    auto glass = std::make_shared<Material>("Glass", Color::blue(), Shading::Lit, BlendMode::Alpha);
+    for (int i = 0; i < 10; ++i) {
+        SceneObject& post = scene.CreateObject("Post", &track.transform());
+        post.transform().localPosition({2.0f, 0.0f, 10.0f * i});
+        post.transform().localScale({-1.0f, 2.0f, 1.0f});  // mirrored ones keep their front faces too
+        post.AddComponent<MeshRenderer>(primitives::Box(), paint);
+    }
+    SceneObject& window = scene.CreateObject("Window", &track.transform());
+    auto& windowRenderer = window.AddComponent<MeshRenderer>(primitives::Quad(), glass);
+
+    EXPECT_EQ(CombineStaticMeshes(track), 10);
+    EXPECT_TRUE(windowRenderer.enabled());
+    std::vector<MeshRenderer*> drawn;
+    for (MeshRenderer* r : track.GetComponentsInChildren<MeshRenderer>()) {
+        if (r->enabled()) {
+            drawn.push_back(r);
+        }
+    }
+    ASSERT_EQ(drawn.size(), 2u);  // the window and the merged posts
+    const MeshRenderer& merged = *drawn[1];
+    EXPECT_EQ(merged.material(), paint);
+    const Mesh& mesh = *merged.mesh();
+    EXPECT_EQ(mesh.vertices.size(), 240u);
+    EXPECT_EQ(mesh.Validate(), "");
+    EXPECT_TRUE(Approximately(merged.bounds().min(), {1.5f, -1.0f, 99.5f}));
+    EXPECT_TRUE(Approximately(merged.bounds().max(), {2.5f, 1.0f, 190.5f}));
+    for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
+        const Vector3 a = mesh.vertices[mesh.indices[i]], b = mesh.vertices[mesh.indices[i + 1]],
+                      c = mesh.vertices[mesh.indices[i + 2]];
+        EXPECT_GT(Dot(Cross(c - a, b - a), mesh.normals[mesh.indices[i]]), 0.0f) << "triangle " << i / 3;
+    }
+}
+
+}  // namespace
+}  // namespace engine
