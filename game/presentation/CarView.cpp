@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/di/Container.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/MeshRenderer.h"
@@ -33,6 +34,11 @@ void CarView::Inject(engine::di::Container& container) {
 
 void CarView::Awake() {
     _transform = &transform();
+    if (engine::AudioSource* loop = m_audioSource.get()) {
+        _initialEngineLoopVolume = loop->volume();
+        loop->volume(0.0f);
+        _engineLoopFadeIn = StartRoutine(FadeInAudio(m_audioSource, _initialEngineLoopVolume, 1.0f));
+    }
     _random = engine::RandomStream::ForRun(engine::StreamPathOf(transform()));
     _carEngine = GetComponent<CarEngine>();
     if (CarEngine* carEngine = _carEngine.get()) {
@@ -52,6 +58,24 @@ void CarView::Awake() {
     }
     Log::AssertIfTrue(graphics != nullptr && _animators.empty(), "No Animator in children", &gameObject());
     _overtakingDelay = kOvertakingDelay;
+    if (const engine::AudioSource* burst = m_audioSourceNitroStart.get()) {
+        _nitroStartVolume = burst->volume();
+    }
+    if (const engine::AudioSource* loop = m_audioSourceNitroLoop.get()) {
+        _nitroLoopVolume = loop->volume();
+    }
+}
+
+void CarView::Play(const engine::Ref<engine::AudioSource>& source) {
+    if (engine::AudioSource* s = source.get()) {
+        s->Play();
+    }
+}
+
+void CarView::Stop(const engine::Ref<engine::AudioSource>& source) {
+    if (engine::AudioSource* s = source.get()) {
+        s->Stop();
+    }
 }
 
 void CarView::CreateDragCar(bool soundsEnabled, float soundsVolumeScale, bool isEnemyCar) {
@@ -63,7 +87,15 @@ void CarView::CreateDragCar(bool soundsEnabled, float soundsVolumeScale, bool is
             manager->m_raceState.m_onStateChange.SubscribeScoped({this, &CarView::OnRaceStateChange});
     }
     if (std::fabs(soundsVolumeScale - 1.0f) > 0.001f) {
-        _soundsVolumeScale = std::clamp(soundsVolumeScale, 0.0f, 1.0f);
+        ScaleSoundsVolume(soundsVolumeScale, isEnemyCar);
+    }
+    if (isEnemyCar && soundsEnabled) {
+        for (const auto* source : {&m_audioSourceSwitchGear, &m_audioSourceSwitchGearBad, &m_audioSourceIdle,
+                                   &m_audioSourceRaceStart}) {
+            if (engine::AudioSource* s = source->get()) {
+                s->volume(0.0f);
+            }
+        }
     }
     if (manager != nullptr && manager->m_raceState.m_curState() == RaceState::Starting) {
         OnRaceStateChange(RaceState::None, RaceState::Starting);
@@ -86,18 +118,187 @@ void CarView::SetCarViews(CarView* leftCarView, CarView* rightCarView) {
     }
 }
 
-void CarView::OnRaceStateChange(RaceState, RaceState) {}
+void CarView::ScaleSoundsVolume(float soundsVolumeScale, bool is3d) {
+    const float scale = std::clamp(soundsVolumeScale, 0.0f, 1.0f);
+    _soundsVolumeScale = scale;
+    for (engine::AudioSource* source : GetComponentsInChildren<engine::AudioSource>(true)) {
+        source->volume(source->volume() * scale);
+        source->spatialBlend(is3d ? engine::AudioSource::SpatialBlend::ThreeD
+                                  : engine::AudioSource::SpatialBlend::TwoD);
+    }
+    // What the sources return to later is scaled too, or a fade-in or a nitro start would undo it.
+    _nitroStartVolume *= scale;
+    _nitroLoopVolume *= scale;
+    _initialEngineLoopVolume *= scale;
+    if (_engineLoopFadeIn.IsRunning()) {
+        StopRoutine(_engineLoopFadeIn);
+        _engineLoopFadeIn = StartRoutine(FadeInAudio(m_audioSource, _initialEngineLoopVolume, 1.0f));
+    }
+}
+
+void CarView::OnRaceStateChange(RaceState, RaceState newState) {
+    if (!_soundsEnabled) {
+        return;
+    }
+    switch (newState) {
+        case RaceState::Starting:
+            Play(m_audioSource);
+            break;
+        case RaceState::Racing:
+            Play(m_audioSourceRaceStart);
+            break;
+        case RaceState::GameOver:
+            Stop(m_audioSource);
+            break;
+        default:
+            break;
+    }
+}
 
 void CarView::OnTransmissionUp(std::int32_t transmission, TransmissionUpRarity transmissionUpRarity, float) {
     SetAnimatorsTrigger(transmission == 1 ? StartId : SwitchGearId);
     const int grade = static_cast<int>(transmissionUpRarity);
     SetAnimatorsInt(SwitchQualityId, grade);
     SetAnimatorsFloat(SwitchBlendId, static_cast<float>(grade) * 0.25f);
+    if (!_soundsEnabled) {
+        return;
+    }
+    if (transmission == 1) {
+        Play(m_audioSourceRaceStart);
+    } else {
+        Play(transmissionUpRarity == TransmissionUpRarity::Bad ? m_audioSourceSwitchGearBad
+                                                               : m_audioSourceSwitchGear);
+    }
+    const CarEngine* carEngine = _carEngine.get();
+    if (carEngine != nullptr && carEngine->m_transmissionCount() == transmission + 1 && m_audioSource) {
+        StartRoutine(FadeSoundVolume(m_audioSource, m_engineLoopFadeVolumeScale, m_engineLoopFadeTime));
+    }
 }
 
-void CarView::OnStartNitro() {}
+void CarView::OnStartNitro() {
+    if (!_soundsEnabled) {
+        return;
+    }
+    if (engine::AudioSource* burst = m_audioSourceNitroStart.get()) {
+        if (_nitroStartFadeRecorded) {
+            StopRoutine(_nitroStartFade);
+            _nitroStartFadeRecorded = false;
+        }
+        burst->volume(_nitroStartVolume);
+        burst->Stop();
+        burst->Play();
+    }
+    if (engine::AudioSource* loop = m_audioSourceNitroLoop.get()) {
+        if (_nitroLoopFadeRecorded) {
+            StopRoutine(_nitroLoopFade);
+            _nitroLoopFadeRecorded = false;
+        }
+        loop->volume(_nitroLoopVolume);
+        loop->Play();
+    }
+}
 
-void CarView::OnEndNitro() {}
+void CarView::OnEndNitro() {
+    if (!_soundsEnabled) {
+        return;
+    }
+    if (m_audioSourceNitroStart && !_nitroStartFadeRecorded) {
+        _nitroStartFade = StartRoutine(FadeOutAudio(m_audioSourceNitroStart, 0.05f, false));
+        _nitroStartFadeRecorded = true;
+    }
+    if (m_audioSourceNitroLoop && !_nitroLoopFadeRecorded) {
+        _nitroLoopFade = StartRoutine(FadeOutAudio(m_audioSourceNitroLoop, m_nitroLoopFadeTime, true));
+        _nitroLoopFadeRecorded = true;
+    }
+}
+
+engine::Routine CarView::FadeInAudio(engine::Ref<engine::AudioSource> audioSource, float targetVolume,
+                                     float fadeDuration) {
+    const float target = std::clamp(targetVolume, 0.0f, 1.0f);
+    if (fadeDuration < 0.001f) {
+        if (engine::AudioSource* source = audioSource.get()) {
+            source->volume(target);
+        }
+        co_return;
+    }
+    while (engine::AudioSource* source = audioSource.get()) {
+        if (std::fabs(source->volume() - target) <= 0.001f) {
+            source->volume(target);
+            co_return;
+        }
+        source->volume(car_view::FadeStep(source->volume(), target, time().deltaTime(), fadeDuration));
+        co_await engine::NextFrame{};
+    }
+}
+
+engine::Routine CarView::FadeOutAudio(engine::Ref<engine::AudioSource> audioSource, float fadeDuration,
+                                      bool autoStop) {
+    engine::AudioSource* source = audioSource.get();
+    if (source == nullptr) {
+        co_return;
+    }
+    if (fadeDuration < 0.001f) {
+        source->volume(0.0f);
+        if (autoStop) {
+            source->Stop();
+        }
+        co_return;
+    }
+    while ((source = audioSource.get()) != nullptr && source->volume() > 0.0f && source->isPlaying()) {
+        source->volume(source->volume() - time().deltaTime() / fadeDuration);
+        co_await engine::NextFrame{};
+    }
+    if (source != nullptr && autoStop) {
+        source->Stop();
+    }
+}
+
+engine::Routine CarView::FadeSoundVolume(engine::Ref<engine::AudioSource> audioSource,
+                                         float fadeEngineLoopCoef, float fadeEngineLoopTime) {
+    engine::AudioSource* source = audioSource.get();
+    if (source == nullptr) {
+        co_return;
+    }
+    const float start = source->volume();
+    const float end = start * fadeEngineLoopCoef;
+    float t = 0.0f;
+    while (t < fadeEngineLoopTime) {
+        t += time().deltaTime();
+        if ((source = audioSource.get()) == nullptr) {
+            co_return;
+        }
+        source->volume(start + (end - start) * std::min(1.0f, t / fadeEngineLoopTime));
+        co_await engine::NextFrame{};
+    }
+    if ((source = audioSource.get()) != nullptr) {
+        source->volume(end);
+    }
+}
+
+engine::Routine CarView::UpdateGarageSoundsVolume(engine::Vector3 centerPosition, float positionStep) {
+    if (!m_audioSourceIdle) {
+        co_return;
+    }
+    if (positionStep < 0.001f) {
+        Stop(m_audioSourceIdle);
+        co_return;
+    }
+    while (engine::AudioSource* idle = m_audioSourceIdle.get()) {
+        const float volume =
+            car_view::GarageIdleVolume(centerPosition.x - _transform->position().x, positionStep);
+        if (volume <= 0.0f) {
+            if (idle->isPlaying()) {
+                idle->Stop();
+            }
+        } else {
+            idle->volume(volume);
+            if (!idle->isPlaying()) {
+                idle->Play();
+            }
+        }
+        co_await engine::NextFrame{};
+    }
+}
 
 car_view::PitchSettings CarView::m_pitchSettings() const {
     return {m_addPitchByGear, m_loopEnginePitchMin, m_loopEnginePitchMinStart, m_loopEnginePitchMax};
@@ -124,8 +325,28 @@ void CarView::UpdateRace() {
     if (state != RaceState::None) {
         _enginePitch = car_view::EngineLoopPitch(m_pitchSettings(), carEngine->m_transmission(),
                                                  carEngine->m_transmissionValueLerped());
+        if (engine::AudioSource* loop = m_audioSource.get()) {
+            loop->pitch(_enginePitch);
+        }
     }
     SetAnimatorsBool(IsNitroId, carEngine->m_isUsingNitro());
+    if (_soundsEnabled) {
+        UpdateRedZone(*carEngine);
+    }
+}
+
+void CarView::UpdateRedZone(const CarEngine& carEngine) {
+    engine::AudioSource* redZone = m_audioSourceEngineLoopRedZone.get();
+    if (redZone == nullptr) {
+        return;
+    }
+    const bool overRevving = carEngine.GetTransmissionUpRarity() == TransmissionUpRarity::Bad &&
+                             carEngine.m_transmission() < carEngine.m_transmissionCount() - 1;
+    if (overRevving && !redZone->isPlaying()) {
+        redZone->Play();
+    } else if (!overRevving && redZone->isPlaying()) {
+        redZone->Stop();
+    }
 }
 
 void CarView::CheckOvertakes() {
@@ -159,8 +380,9 @@ void CarView::CheckOvertakes() {
     }
 }
 
-void CarView::CreateGarageCar(engine::Vector3, float) {
+void CarView::CreateGarageCar(engine::Vector3 centerPosition, float positionStep) {
     _inMenu = true;
+    StartRoutine(UpdateGarageSoundsVolume(centerPosition, positionStep));
     if (CarEngine* carEngine = _carEngine.get()) {
         engine::Destroy(*carEngine);
         _carEngine.reset();

@@ -16,6 +16,7 @@
 
 namespace engine {
 class Animator;
+class AudioSource;
 struct Material;
 }  // namespace engine
 
@@ -25,8 +26,7 @@ class CarEngine;
 class CarInfo;
 
 // The presentation component on every car template: drives the animation controllers under
-// m_graphics (and, once the engine has sound sources, the car's sounds) from its CarEngine and the
-// race state. One template serves two uses.
+// m_graphics and the car's sounds from its CarEngine and the race state. One template serves two uses.
 //
 // In the race the race manager calls CreateDragCar, then SetCarViews with the neighbours on the next
 // (left) and previous (right) spawn points. From then on:
@@ -37,11 +37,19 @@ class CarInfo;
 //     shrinks; the race runs towards −z) triggers "Overtaking" with "OvertakingBlend" 0 (passed the
 //     left neighbour), 0.5 (passed the right one) or 1 (was passed); after creation and after each
 //     overtake none is animated for 7 seconds, the gaps being followed meanwhile;
-//   - once the race has begun, m_enginePitch() is the engine loop's pitch from the gear and the rev
-//     value (car_view::EngineLoopPitch), whether or not the car's sounds are on.
+//   - once the race has begun, the engine loop's pitch follows the gear and the rev value
+//     (car_view::EngineLoopPitch), whether or not the car's sounds are on.
+// With its sounds on (CreateDragCar) the car also plays: the engine loop from Starting (faded in over
+// a second from its creation) until GameOver, faded to m_engineLoopFadeVolumeScale of its volume over
+// m_engineLoopFadeTime once the top gear is in; the launch sound at "GO"; the shift sound, or the bad
+// one for a Bad shift; the nitro burst and loop while nitro burns (the loop fading out over
+// m_nitroLoopFadeTime); and the red-zone loop while the engine is past its best shift point with a
+// higher gear left. An opponent is heard positionally and only through its engine loop, red zone and
+// nitro. Unset sources are skipped.
 // In the garage the carousel calls CreateGarageCar: the car loses its engine and its dust and nitro
-// effects, and triggers "SwitchAnim" every m_delayToSwitchAnimMin … Max seconds, drawn from the car's
-// own presentation stream.
+// effects, triggers "SwitchAnim" every m_delayToSwitchAnimMin … Max seconds (drawn from the car's own
+// presentation stream), and plays its idle sound at 1 − its distance from the carousel centre / the
+// carousel's step, silent from one step away.
 //
 // A template without m_graphics or without an active Animator under it logs "m_graphics == null" or
 // "No Animator in children" and goes on unanimated. A parameter a controller lacks is skipped by it.
@@ -63,6 +71,14 @@ public:
     // --- designer-set ---
     float m_delayToSwitchAnimMin = 2.0f;
     float m_delayToSwitchAnimMax = 4.0f;
+    engine::Ref<engine::AudioSource> m_audioSourceIdle;
+    engine::Ref<engine::AudioSource> m_audioSourceRaceStart;
+    engine::Ref<engine::AudioSource> m_audioSource;  // the engine loop
+    engine::Ref<engine::AudioSource> m_audioSourceEngineLoopRedZone;
+    engine::Ref<engine::AudioSource> m_audioSourceSwitchGear;
+    engine::Ref<engine::AudioSource> m_audioSourceSwitchGearBad;
+    engine::Ref<engine::AudioSource> m_audioSourceNitroStart;
+    engine::Ref<engine::AudioSource> m_audioSourceNitroLoop;
     std::shared_ptr<engine::Material> m_closeMaterial;
     float m_engineLoopFadeTime = 3.0f;
     float m_engineLoopFadeVolumeScale = 0.3f;
@@ -81,6 +97,10 @@ public:
     // The views on the next (left) and the previous (right) spawn point; either may be null.
     void SetCarViews(CarView* leftCarView, CarView* rightCarView);
     void CreateGarageCar(engine::Vector3 centerPosition, float positionStep);
+    // Scales every sound source on the car and below it, inactive ones too, by soundsVolumeScale
+    // (limited to 0 ... 1), positional (is3d) or flat. The volumes the car returns to later (the
+    // engine loop's fade-in, the nitro sources' designed volumes) are scaled with them.
+    void ScaleSoundsVolume(float soundsVolumeScale, bool is3d);
     // Every material of every renderer on obj and its descendants becomes m_closeMaterial.
     void SetAllMaterialsLocked(engine::SceneObject& obj);
 
@@ -95,6 +115,15 @@ public:
     void OnContinueNitro() {}
     void OnEndNitro();
     void OnRaceStateChange(DragRaceManager::RaceState oldState, DragRaceManager::RaceState newState);
+
+    // Fades, each stepping once a frame until done (see car_view::FadeStep).
+    engine::Routine FadeInAudio(engine::Ref<engine::AudioSource> audioSource, float targetVolume,
+                                float fadeDuration);
+    engine::Routine FadeOutAudio(engine::Ref<engine::AudioSource> audioSource, float fadeDuration,
+                                 bool autoStop);
+    engine::Routine FadeSoundVolume(engine::Ref<engine::AudioSource> audioSource, float fadeEngineLoopCoef,
+                                    float fadeEngineLoopTime);
+    engine::Routine UpdateGarageSoundsVolume(engine::Vector3 centerPosition, float positionStep);
 
     bool m_soundsEnabled() const { return _soundsEnabled; }
     // The volume scale the race applied, limited to 0...1 (1 when left unscaled).
@@ -119,6 +148,9 @@ private:
     void UpdateGarage();
     void CheckOvertakes();
     float DrawSwitchDelay();
+    void UpdateRedZone(const CarEngine& carEngine);
+    static void Play(const engine::Ref<engine::AudioSource>& source);
+    static void Stop(const engine::Ref<engine::AudioSource>& source);
 
     engine::Ref<DragRaceManager> _dragRaceManager;
     CarInfo* _carInfo = nullptr;
@@ -138,6 +170,14 @@ private:
     float _soundsVolumeScale = 1.0f;
     bool _isEnemyCar = false;
     float _enginePitch = 1.0f;
+    float _initialEngineLoopVolume = 1.0f;
+    float _nitroStartVolume = 1.0f;
+    float _nitroLoopVolume = 1.0f;
+    engine::RoutineHandle _engineLoopFadeIn;
+    engine::RoutineHandle _nitroStartFade;
+    bool _nitroStartFadeRecorded = false;
+    engine::RoutineHandle _nitroLoopFade;
+    bool _nitroLoopFadeRecorded = false;
     engine::RandomStream _random;
     Subscription _onTransmissionUp;
     Subscription _onStartNitro;
