@@ -5,7 +5,6 @@
 
 #include "engine/resources/AssetRead.h"
 #include "engine/scene/Scene.h"
-#include "game/presentation/CarView.h"
 #include "game/progress/CarData.h"
 #include "game/race/CarEngine.h"
 
@@ -38,7 +37,6 @@ engine::Template MakeCarTemplate(std::string name, std::shared_ptr<const game::C
             engine::SceneObject& root = scene.CreateObject(name, parent);
             root.AddComponent<game::CarData>(carSettings);
             root.AddComponent<game::CarEngine>();
-            root.AddComponent<game::CarView>();
             engine::SceneObject& body = scene.CreateObject("CarBase", &root.transform());
             scene.CreateObject("Bone_top", &body.transform());
             return root;
@@ -49,8 +47,8 @@ std::unique_ptr<game::AllCars> LoadAllCars() {
     const auto roster = engine::SettingsAsset::Load("Cars/AllCars");
     std::vector<game::CarTemplate> cars;
     for (const std::string& carAsset : roster.Get<std::vector<std::string>>("m_cars")) {
-        auto carSettings =
-            std::make_shared<const game::CarSettings>(ReadCarSettings(engine::SettingsAsset::Load("Cars/" + carAsset)));
+        auto carSettings = std::make_shared<const game::CarSettings>(
+            ReadCarSettings(engine::SettingsAsset::Load("Cars/" + carAsset)));
         cars.push_back({MakeCarTemplate(carAsset, carSettings), carSettings});
     }
     return std::make_unique<game::AllCars>(std::move(cars));

@@ -15,8 +15,9 @@ std::unique_ptr<game::AllCars> LoadAllCars();
 
 game::CarSettings ReadCarSettings(const engine::SettingsAsset& asset);
 
-// The template of one car: a root carrying CarData, CarEngine and CarView, with the body ("CarBase") and the
-// camera's anchor ("CarBase/Bone_top") below it.
+// The template of one car as a headless race needs it: a root carrying CarData and CarEngine, with the
+// body ("CarBase") and the camera's anchor ("CarBase/Bone_top") below it. Its presentation (the car
+// view, effects, sounds and shadow) comes with its model.
 engine::Template MakeCarTemplate(std::string name, std::shared_ptr<const game::CarSettings> carSettings);
 
 }  // namespace content

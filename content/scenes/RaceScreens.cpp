@@ -6,6 +6,7 @@
 #include <array>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
@@ -234,6 +235,9 @@ void RaceScreens::Build(engine::di::Container& container) {
     engine::SceneObject& cameraObject = scene.CreateObject("GarageCamera", &rig.transform());
     auto& camera = cameraObject.AddComponent<engine::Camera>();
     camera.fieldOfView(asset.Get<float>("m_garage.m_cameraFieldOfView"));
+    // The placement the race manager switches away from at the start.
+    auto& garageView = cameraObject.AddComponent<engine::VirtualCamera>();
+    garageView.fieldOfView(camera.fieldOfView());
     engine::SceneObject& carouselOrigin = scene.CreateObject("CarouselOrigin", &garageRoot.transform());
     engine::SceneObject& carousel = scene.CreateObject("Carousel", &carouselOrigin.transform());
 
@@ -409,7 +413,7 @@ void RaceScreens::Build(engine::di::Container& container) {
         manager->m_hudView = hud;
         manager->m_gameOverView = gameOver;
         manager->m_garageMenuView = garage;
-        manager->m_garageCamera = camera;
+        manager->m_garageCamera = garageView;
     }
     // Everything made here is injected like the rest of the scene.
     container.InjectObject(garageRoot);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/camera/VirtualCamera.h"
 #include "engine/di/Container.h"
 #include "engine/math/MathUtil.h"
 #include "engine/random/Random.h"
@@ -130,10 +131,10 @@ void DragRaceManager::StartRace() {
     m_raceState.m_curState(RaceState::Starting);
     StartRoutine(RaceStartRoutine());
     SetEnableForEveryone(false);
-    if (engine::Component* camera = m_garageCamera.get()) {
+    if (engine::VirtualCamera* camera = m_garageCamera.get()) {
         camera->gameObject().SetActive(false);
     }
-    if (engine::Component* camera = m_raceCamera.get()) {
+    if (engine::VirtualCamera* camera = m_raceCamera.get()) {
         camera->gameObject().SetActive(true);
     }
 }

@@ -15,6 +15,7 @@
 
 namespace engine {
 class AudioClip;
+class VirtualCamera;
 class RemoteConfig;
 }  // namespace engine
 
@@ -58,10 +59,11 @@ public:
     engine::Ref<engine::SceneObject> m_carsContainer_;
     engine::Ref<engine::SceneObject> m_cameraTargetMain;
     engine::Ref<engine::SceneObject> m_cameraTargetOther;
-    // The garage screen and the two virtual cameras; only their objects are switched here.
+    // The garage screen and the two virtual cameras; the race's start switches from the garage camera to
+    // the race camera by switching their objects off and on (the camera brain follows the live one).
     engine::Ref<engine::Component> m_garageMenuView;
-    engine::Ref<engine::Component> m_garageCamera;
-    engine::Ref<engine::Component> m_raceCamera;
+    engine::Ref<engine::VirtualCamera> m_garageCamera;
+    engine::Ref<engine::VirtualCamera> m_raceCamera;
     float m_near1CarSoundsVolume = 0.5f;  // the opponent two lanes below the player's
     float m_near2CarSoundsVolume = 0.2f;  // the opponent one lane below the player's
     std::string m_carsLayerName;

@@ -14,6 +14,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/Log.h"
+#include "game/presentation/CarView.h"
 #include "game/progress/AllCars.h"
 #include "game/progress/CarData.h"
 #include "game/progress/CarInfo.h"
@@ -130,6 +131,10 @@ void GarageMenuView::FillCarsInGarage() {
                                     engine::Quaternion::Euler(0.0f, 180.0f, 0.0f), carousel);
         entry.transform().localPosition({m_step * static_cast<float>(_garageCars.size()), 0.0f, 0.0f});
         _garageCars.push_back(entry.ref());
+        if (CarView* view = entry.GetComponent<CarView>()) {
+            view->CreateGarageCar(
+                carousel->parent() != nullptr ? carousel->parent()->position() : engine::Vector3{}, m_step);
+        }
     }
     bool anyClosed = false;
     for (const auto& [id, car] : _allCars->m_carsById()) {

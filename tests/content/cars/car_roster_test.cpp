@@ -38,13 +38,15 @@ TEST(CarRoster, EveryTemplateBuildsARaceableCarThatKnowsItsIdentity) {
         ASSERT_NE(data, nullptr) << id;
         EXPECT_EQ(data->m_carSettings->m_id, id);
         EXPECT_NE(root.GetComponent<game::CarEngine>(), nullptr) << id;
-        EXPECT_NE(root.GetComponent<game::CarView>(), nullptr) << id;
+        EXPECT_EQ(root.GetComponent<game::CarView>(), nullptr)
+            << id << ": a headless car has no presentation";
         EXPECT_NE(root.transform().Find("CarBase/Bone_top"), nullptr) << id;
     }
 }
 
 TEST(CarRoster, ABrokenCarAssetNamesTheFileAndTheField) {
-    const auto asset = engine::SettingsAsset::Parse(R"({"m_id": 3, "m_isGoldenCar": "yes"})", "Cars/Broken.json");
+    const auto asset =
+        engine::SettingsAsset::Parse(R"({"m_id": 3, "m_isGoldenCar": "yes"})", "Cars/Broken.json");
     try {
         ReadCarSettings(asset);
         FAIL() << "a text where a bool belongs must not read";
