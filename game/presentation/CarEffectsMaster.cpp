@@ -31,6 +31,10 @@ void CarEffectsMaster::Awake() {
     }
 }
 
+CarEngine* CarEffectsMaster::m_carEngine() const {
+    return _carEngine.get();
+}
+
 void CarEffectsMaster::Start() {
     SetDustPower(0.0f);
     if (CarWing* wing = _carWing.get()) {

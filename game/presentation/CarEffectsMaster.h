@@ -40,7 +40,7 @@ public:
     // Destroys the dust effects' and the nitro effect's objects and forgets them.
     void DestroyAllEffects();
 
-    CarEngine* m_carEngine() const { return _carEngine.get(); }
+    CarEngine* m_carEngine() const;
     int m_dustEffectCount() const { return static_cast<int>(_carDustEffect.size()); }
 
 protected:

@@ -1,0 +1,271 @@
+#include "content/cars/CarPresentation.h"
+
+#include <array>
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/AnimationLibrary.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioLoader.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/fx/FxLibrary.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/fx/Trail.h"
+#include "engine/render/Material.h"
+#include "engine/resources/AssetError.h"
+#include "engine/resources/SettingsAsset.h"
+#include "engine/scene/Scene.h"
+#include "game/presentation/CarDustEffect.h"
+#include "game/presentation/CarEffectsMaster.h"
+#include "game/presentation/CarNitroEffect.h"
+#include "game/presentation/CarShadow.h"
+#include "game/presentation/CarTireTracksEffect.h"
+#include "game/presentation/CarVibrationEffect.h"
+#include "game/presentation/CarView.h"
+#include "game/presentation/CarWing.h"
+#include "game/presentation/FinishEffect.h"
+
+namespace content {
+
+namespace {
+
+engine::Vector3 ReadVector(const engine::SettingsAsset& asset, const std::string& path) {
+    const auto v = asset.Get<std::array<float, 3>>(path);
+    return {v[0], v[1], v[2]};
+}
+
+engine::Color ReadColor(const engine::SettingsAsset& asset, const std::string& path) {
+    const auto c = asset.Get<std::array<float, 4>>(path);
+    return {c[0], c[1], c[2], c[3]};
+}
+
+// Settings the effect cannot do without: a missing or broken file is the asset's error.
+template <class Settings>
+std::shared_ptr<const Settings> NeedSettings(std::shared_ptr<const Settings> settings,
+                                             const engine::SettingsAsset& asset, const std::string& path) {
+    if (!settings) {
+        throw engine::AssetError(asset.file(), path, "names effect settings that cannot be read");
+    }
+    return settings;
+}
+
+std::shared_ptr<engine::Material> FlatMaterial(std::string name, engine::Color color) {
+    auto material = std::make_shared<engine::Material>(
+        std::move(name), color, engine::Shading::Unlit,
+        color.a < 1.0f ? engine::BlendMode::Alpha : engine::BlendMode::Opaque);
+    return material;
+}
+
+engine::SceneObject& Child(engine::Scene& scene, engine::Transform& parent, const char* name,
+                           engine::Vector3 at = engine::Vector3::zero()) {
+    engine::SceneObject& object = scene.CreateObject(name, &parent);
+    object.transform().localPosition(at);
+    return object;
+}
+
+}  // namespace
+
+CarPresentationKit::CarPresentationKit(engine::AnimationLibrary& animations, engine::FxLibrary& effects,
+                                       std::shared_ptr<const engine::AudioMixerGroup> soundGroup)
+    : soundGroup_(std::move(soundGroup)) {
+    const auto asset = engine::SettingsAsset::Load(kAsset);
+    controller_ = animations.Controller(asset.Get<std::string>("m_controller"));
+    carView_ = {asset.GetInRange<float>("m_carView.m_delayToSwitchAnimMin", 0.0f, 600.0f),
+                asset.GetInRange<float>("m_carView.m_delayToSwitchAnimMax", 0.0f, 600.0f),
+                asset.GetInRange<float>("m_carView.m_engineLoopFadeTime", 0.0f, 60.0f),
+                asset.GetInRange<float>("m_carView.m_engineLoopFadeVolumeScale", 0.0f, 1.0f),
+                asset.GetInRange<float>("m_carView.m_nitroLoopFadeTime", 0.0f, 60.0f),
+                asset.Get<float>("m_carView.m_addPitchByGear"),
+                asset.Get<float>("m_carView.m_loopEnginePitchMin"),
+                asset.Get<float>("m_carView.m_loopEnginePitchMinStart"),
+                asset.Get<float>("m_carView.m_loopEnginePitchMax")};
+    if (carView_.delayToSwitchAnimMax < carView_.delayToSwitchAnimMin) {
+        throw engine::AssetError(asset.file(), "m_carView.m_delayToSwitchAnimMax",
+                                 "must not be below the minimum");
+    }
+    closeMaterial_ = FlatMaterial("LockedCar", ReadColor(asset, "m_carView.m_closeColor"));
+
+    defaultEngineLoop_ = engine::LoadAudioResource(asset.Get<std::string>("m_sounds.m_engineLoop"), nullptr);
+    if (const nlohmann::json* loops = asset.Find("m_sounds.m_engineLoops")) {
+        if (!loops->is_object()) {
+            throw engine::AssetError(asset.file(), "m_sounds.m_engineLoops",
+                                     "expected an object of car to clip");
+        }
+        for (const auto& [car, unused] : loops->items()) {
+            const std::string path = asset.Get<std::string>("m_sounds.m_engineLoops." + car);
+            engineLoops_[car] = engine::LoadAudioResource(path, defaultEngineLoop_);
+        }
+    }
+    engineLoopVolume_ = asset.GetInRange<float>("m_sounds.m_engineLoopVolume", 0.0f, 1.0f);
+    idle_ = ReadSound(asset, "m_sounds.m_idle");
+    raceStart_ = ReadSound(asset, "m_sounds.m_raceStart");
+    redZone_ = ReadSound(asset, "m_sounds.m_redZone");
+    switchGear_ = ReadSound(asset, "m_sounds.m_switchGear");
+    switchGearBad_ = ReadSound(asset, "m_sounds.m_switchGearBad");
+    nitroStart_ = ReadSound(asset, "m_sounds.m_nitroStart");
+    nitroLoop_ = ReadSound(asset, "m_sounds.m_nitroLoop");
+    soundMinDistance_ = asset.GetInRange<float>("m_sounds.m_minDistance", 0.01f, 1000.0f);
+
+    dust_ = NeedSettings(effects.ParticleSystem(asset.Get<std::string>("m_dust.m_settings")), asset,
+                         "m_dust.m_settings");
+    dustWheels_ = asset.Get<std::vector<std::string>>("m_dust.m_wheels");
+    dustOffset_ = ReadVector(asset, "m_dust.m_targetOffset");
+    nitro_ = NeedSettings(effects.ParticleSystem(asset.Get<std::string>("m_nitro.m_settings")), asset,
+                          "m_nitro.m_settings");
+    nitroBody_ = asset.Get<std::string>("m_nitro.m_body");
+    exhausts_ = asset.Get<std::vector<std::string>>("m_nitro.m_exhausts");
+    nitroFocusRotation_ = asset.Get<bool>("m_nitro.m_focusRotation");
+    wing_ = NeedSettings(effects.ParticleSystem(asset.Get<std::string>("m_wing.m_settings")), asset,
+                         "m_wing.m_settings");
+    wingPosition_ = ReadVector(asset, "m_wing.m_position");
+    wingEulerAngles_ = ReadVector(asset, "m_wing.m_eulerAngles");
+    auto trail = NeedSettings(effects.Trail(asset.Get<std::string>("m_tireTracks.m_trail")), asset,
+                              "m_tireTracks.m_trail");
+    trail_ = std::make_shared<const engine::Template>(engine::Template{
+        "TireTrack", [trail](engine::Scene& scene, engine::Transform* parent) -> engine::SceneObject& {
+            engine::SceneObject& mark = scene.CreateObject("TireTrack", parent);
+            mark.AddComponent<engine::Trail>().settings(trail);
+            return mark;
+        }});
+    drivenWheels_ = asset.Get<std::vector<std::string>>("m_tireTracks.m_wheels");
+    tracksScaleX_ = asset.Get<float>("m_tireTracks.m_scaleX");
+    noDestroyOnUp_ = asset.Get<bool>("m_tireTracks.m_noDestroyOnUp");
+    vibrationWidth_ = asset.GetInRange<float>("m_vibration.m_width", 0.0f, 10.0f);
+    vibrationSpeed_ = asset.GetInRange<float>("m_vibration.m_speed", 0.0f, 100.0f);
+    shadowMaterial_ = FlatMaterial("CarShadow", ReadColor(asset, "m_shadow.m_color"));
+    shadowScale_ = ReadVector(asset, "m_shadow.m_scale");
+    shadowHeight_ = asset.Get<float>("m_shadow.m_height");
+    finish_ = NeedSettings(effects.ParticleSystem(asset.Get<std::string>("m_finish.m_settings")), asset,
+                           "m_finish.m_settings");
+    finishHeight_ = asset.Get<float>("m_finish.m_height");
+}
+
+CarPresentationKit::~CarPresentationKit() = default;
+
+CarPresentationKit::Sound CarPresentationKit::ReadSound(const engine::SettingsAsset& asset,
+                                                        const std::string& path) const {
+    Sound sound;
+    const std::string clip = asset.Get<std::string>(path + ".m_clip");
+    // An empty name is a source the car has no sound for.
+    sound.clip = clip.empty() ? nullptr : engine::LoadAudioResource(clip, nullptr);
+    sound.volume = asset.GetInRange<float>(path + ".m_volume", 0.0f, 1.0f);
+    return sound;
+}
+
+std::shared_ptr<const engine::AudioClip> CarPresentationKit::EngineLoopOf(std::string_view carAsset) const {
+    const auto it = engineLoops_.find(carAsset);
+    return it != engineLoops_.end() ? it->second : defaultEngineLoop_;
+}
+
+void CarPresentationKit::AddTo(engine::Scene& scene, engine::SceneObject& root,
+                               std::string_view carAsset) const {
+    engine::Transform& car = root.transform();
+    engine::Transform* graphics = car.Find("CarBase/Graphics");
+    game::CarView& view = root.AddComponent<game::CarView>();
+    if (graphics != nullptr) {
+        graphics->gameObject().AddComponent<engine::Animator>().controller(controller_);
+        view.m_graphics = graphics->gameObject().ref();
+    }
+    view.m_delayToSwitchAnimMin = carView_.delayToSwitchAnimMin;
+    view.m_delayToSwitchAnimMax = carView_.delayToSwitchAnimMax;
+    view.m_engineLoopFadeTime = carView_.engineLoopFadeTime;
+    view.m_engineLoopFadeVolumeScale = carView_.engineLoopFadeVolumeScale;
+    view.m_nitroLoopFadeTime = carView_.nitroLoopFadeTime;
+    view.m_addPitchByGear = carView_.addPitchByGear;
+    view.m_loopEnginePitchMin = carView_.loopEnginePitchMin;
+    view.m_loopEnginePitchMinStart = carView_.loopEnginePitchMinStart;
+    view.m_loopEnginePitchMax = carView_.loopEnginePitchMax;
+    view.m_closeMaterial = closeMaterial_;
+
+    engine::SceneObject& sounds = Child(scene, car, "Sounds");
+    const auto source = [&](const char* name, std::shared_ptr<const engine::AudioClip> clip, float volume,
+                            bool loop) {
+        engine::AudioSource& s = Child(scene, sounds.transform(), name).AddComponent<engine::AudioSource>();
+        s.clip(std::move(clip));
+        s.volume(volume);
+        s.loop(loop);
+        s.minDistance = soundMinDistance_;
+        s.outputAudioMixerGroup(soundGroup_);
+        return engine::Ref<engine::AudioSource>(s);
+    };
+    view.m_audioSource = source("EngineLoop", EngineLoopOf(carAsset), engineLoopVolume_, true);
+    view.m_audioSourceIdle =
+        source("Idle", idle_.clip ? idle_.clip : EngineLoopOf(carAsset), idle_.volume, true);
+    view.m_audioSourceRaceStart = source("RaceStart", raceStart_.clip, raceStart_.volume, false);
+    view.m_audioSourceEngineLoopRedZone = source("RedZone", redZone_.clip, redZone_.volume, true);
+    view.m_audioSourceSwitchGear = source("SwitchGear", switchGear_.clip, switchGear_.volume, false);
+    view.m_audioSourceSwitchGearBad =
+        source("SwitchGearBad", switchGearBad_.clip, switchGearBad_.volume, false);
+    view.m_audioSourceNitroStart = source("NitroStart", nitroStart_.clip, nitroStart_.volume, false);
+    view.m_audioSourceNitroLoop = source("NitroLoop", nitroLoop_.clip, nitroLoop_.volume, true);
+
+    // The tire tracks follow the driven wheels, gathered under one node of their own.
+    if (graphics != nullptr) {
+        engine::SceneObject& driven = Child(scene, *graphics, "DrivenWheels");
+        for (const std::string& wheel : drivenWheels_) {
+            if (engine::Transform* node = graphics->Find(wheel)) {
+                node->SetParent(&driven.transform(), true);
+            }
+        }
+    }
+
+    root.AddComponent<game::CarEffectsMaster>();
+    engine::SceneObject& effects = Child(scene, car, "Effects");
+    for (const std::string& wheel : dustWheels_) {
+        engine::SceneObject& object = Child(scene, effects.transform(), "Dust");
+        auto& system = object.AddComponent<engine::ParticleSystem>();
+        system.settings(dust_);
+        auto& dust = object.AddComponent<game::CarDustEffect>();
+        dust.m_dustEffects.emplace_back(system);
+        dust.m_targetWheelName = wheel;
+        dust.m_targetOffset = dustOffset_;
+    }
+    engine::SceneObject& nitroObject = Child(scene, effects.transform(), "Nitro");
+    auto& nitro = nitroObject.AddComponent<game::CarNitroEffect>();
+    nitro.m_targetBodyName = nitroBody_;
+    nitro.m_focusRotation = nitroFocusRotation_;
+    for (const std::string& exhaust : exhausts_) {
+        const engine::Transform* mouth = graphics != nullptr ? graphics->Find("Body/" + exhaust) : nullptr;
+        if (mouth == nullptr) {
+            continue;
+        }
+        engine::SceneObject& flame = Child(scene, nitroObject.transform(), "Flame");
+        // Along the car's back, out of the pipe.
+        flame.transform().SetPositionAndRotation(
+            mouth->position(), car.rotation() * engine::Quaternion::Euler(0.0f, 180.0f, 0.0f));
+        flame.AddComponent<engine::ParticleSystem>().settings(nitro_);
+    }
+    engine::SceneObject& wingObject = Child(scene, effects.transform(), "Wing", wingPosition_);
+    wingObject.transform().localEulerAngles(wingEulerAngles_);
+    auto& wingSystem = wingObject.AddComponent<engine::ParticleSystem>();
+    wingSystem.settings(wing_);
+    wingObject.AddComponent<game::CarWing>().m_wingEffect = wingSystem;
+    auto& tracks = Child(scene, effects.transform(), "TireTracks").AddComponent<game::CarTireTracksEffect>();
+    tracks.m_wheelsObject = "DrivenWheels";
+    tracks.m_trail = trail_;
+    tracks.m_scaleX = tracksScaleX_;
+    tracks.m_noDestroyOnUp = noDestroyOnUp_;
+
+    if (graphics != nullptr) {
+        if (engine::Transform* body = graphics->Find("Body")) {
+            auto& shake = body->gameObject().AddComponent<game::CarVibrationEffect>();
+            shake.m_width = vibrationWidth_;
+            shake.m_speed = vibrationSpeed_;
+        }
+        engine::SceneObject& shadowObject =
+            Child(scene, *graphics->parent(), "Shadow", {0.0f, shadowHeight_, 0.0f});
+        auto& shadow = shadowObject.AddComponent<game::CarShadow>();
+        shadow.m_carMesh = graphics->gameObject().ref();
+        shadow.m_shadowMaterial = shadowMaterial_;
+        shadow.m_shadowScale = shadowScale_;
+    }
+}
+
+void CarPresentationKit::AddFinishEffect(engine::Scene& scene, engine::Transform& finishPoint) const {
+    engine::SceneObject& object = Child(scene, finishPoint, "FinishEffect", {0.0f, finishHeight_, 0.0f});
+    auto& system = object.AddComponent<engine::ParticleSystem>();
+    system.settings(finish_);
+    object.AddComponent<game::FinishEffect>().m_particleSystem = system;
+}
+
+}  // namespace content
