@@ -16,11 +16,11 @@ class AnimatorController;
 class AudioClip;
 class AudioMixerGroup;
 class FxLibrary;
-class ParticleSystemSettings;
+struct ParticleSystemSettings;
 class Scene;
 class SceneObject;
 class SettingsAsset;
-class TrailSettings;
+struct TrailSettings;
 class Transform;
 struct Material;
 }  // namespace engine

@@ -11,7 +11,7 @@
 
 namespace engine {
 class Button;
-class Image;
+struct Image;
 class Text;
 class Texture;
 }  // namespace engine
