@@ -163,6 +163,7 @@ void SdlPlatform::PollEvents(Input& input) {
                         quitRequested_ = true;
                         break;
                     default:
+                        sdl_->mapper.Handle(event, input);  // the mouse leaving the window
                         break;
                 }
                 break;

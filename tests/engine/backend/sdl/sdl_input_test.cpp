@@ -68,7 +68,7 @@ protected:
     Input input;
 };
 
-// The mouse is touch 0 in drawable pixels, origin at the bottom left.
+// The mouse is one touch in drawable pixels, origin at the bottom left.
 TEST_F(SdlInputTest, TheMouseIsOneTouchInDrawablePixels) {
     Push(Mouse(SDL_MOUSEBUTTONDOWN, 100, 50));
     Pump();
