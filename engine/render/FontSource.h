@@ -8,7 +8,7 @@
 namespace engine {
 
 // Pixel metrics of a font at one size; y up from the baseline.
-struct FontMetrics {
+struct FontPixelMetrics {
     int ascent = 0;    // top of the tallest glyph above the baseline
     int descent = 0;   // bottom of the lowest glyph, negative below the baseline
     int lineSkip = 0;  // baseline to baseline
@@ -28,7 +28,7 @@ struct GlyphMetrics {
 class FontSource {
 public:
     virtual ~FontSource() = default;
-    virtual FontMetrics metrics() const = 0;
+    virtual FontPixelMetrics metrics() const = 0;
     // False when the font has no glyph for the code point.
     virtual bool GetGlyph(char32_t codePoint, GlyphMetrics& metrics) const = 0;
     // Extra advance in pixels between the two glyphs (usually 0 or negative).

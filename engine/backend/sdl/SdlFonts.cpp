@@ -35,7 +35,7 @@ public:
     }
     ~SdlFontSource() override { TTF_CloseFont(font_); }
 
-    FontMetrics metrics() const override {
+    FontPixelMetrics metrics() const override {
         return {TTF_FontAscent(font_), TTF_FontDescent(font_), TTF_FontLineSkip(font_)};
     }
 

@@ -15,7 +15,7 @@ namespace {
 class BoxFont final : public FontSource {
 public:
     explicit BoxFont(int* renders, std::u32string glyphs) : renders_(renders), glyphs_(std::move(glyphs)) {}
-    FontMetrics metrics() const override { return {14, -4, 20}; }
+    FontPixelMetrics metrics() const override { return {14, -4, 20}; }
     bool GetGlyph(char32_t c, GlyphMetrics& m) const override {
         if (glyphs_.find(c) == std::u32string::npos) {
             return false;
@@ -132,7 +132,7 @@ TEST(TextMesh, AlignmentMovesTheOriginAndRebuildingReusesTheLists) {
     Mesh mesh("Label");
     TextMeshBuilder builder;
     TextStyle style;
-    style.alignment = TextAlignment::Center;
+    style.alignment = TextMeshAlignment::Center;
     style.baseline = TextBaseline::Middle;
     builder.Build(face, "ABAB", style, mesh);
     EXPECT_EQ(mesh.vertices.size(), 16u);
@@ -142,7 +142,7 @@ TEST(TextMesh, AlignmentMovesTheOriginAndRebuildingReusesTheLists) {
     EXPECT_NEAR(mesh.bounds().max().x, 18.0f, 1e-4f);
     EXPECT_NEAR(mesh.bounds().min().y, -4.0f, 1e-4f);
     style.pixelsPerUnit = 10.0f;
-    style.alignment = TextAlignment::Right;
+    style.alignment = TextMeshAlignment::Right;
     style.baseline = TextBaseline::Baseline;
     const auto capacity = mesh.vertices.capacity();
     builder.Build(face, "BA", style, mesh);

@@ -32,7 +32,7 @@ TEST_F(TextPicture, LatinAndCyrillicTextDrawsFromTheAtlas) {
     auto mesh = std::make_shared<Mesh>("Label");
     TextMeshBuilder builder;
     TextStyle style;
-    style.alignment = TextAlignment::Center;
+    style.alignment = TextMeshAlignment::Center;
     style.baseline = TextBaseline::Middle;
     builder.Build(*face, "Старт GO", style, *mesh);
     SceneObject& label = scene.CreateObject("Label");
