@@ -196,7 +196,7 @@ void GlesRenderer::DrawDepthPass(const CameraView& view, const RenderTarget& tar
     const Matrix4x4 viewProjection = view.projection * view.view;
     glUniformMatrix4fv(s.u.viewProjection, 1, GL_FALSE, viewProjection.m.data());
     s.SetBlend(BlendMode::Opaque);
-    for (const DrawItem& item : *view.opaque) {
+    for (const RenderItem& item : *view.opaque) {
         gles::GlMesh* mesh = s.uploader.Mesh(*item.mesh);
         if (!mesh || item.range.indexCount == 0) {
             continue;
@@ -275,7 +275,7 @@ void GlesRenderer::DrawView(const CameraView& view, RenderStats& stats) {
     glUniform3f(s.u.lightColor, lightColor.r, lightColor.g, lightColor.b);
     glUniform3f(s.u.ambient, lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
 
-    auto draw = [&](const DrawItem& item) {
+    auto draw = [&](const RenderItem& item) {
         const Material& material = *item.material;
         gles::GlMesh* mesh = s.uploader.Mesh(*item.mesh);
         if (!mesh || item.range.indexCount == 0) {
@@ -305,10 +305,10 @@ void GlesRenderer::DrawView(const CameraView& view, RenderStats& stats) {
         ++stats.drawCalls;
         stats.triangles += static_cast<int>(item.range.indexCount / 3);
     };
-    for (const DrawItem& item : *view.opaque) {
+    for (const RenderItem& item : *view.opaque) {
         draw(item);
     }
-    for (const DrawItem& item : *view.transparent) {
+    for (const RenderItem& item : *view.transparent) {
         draw(item);
     }
     glBindVertexArray(0);
