@@ -63,7 +63,7 @@ private:
     FontPixelMetrics metrics_;
     std::unordered_map<char32_t, Glyph> glyphs_;
     std::shared_ptr<Texture> atlas_;
-    Image scratch_;
+    Bitmap scratch_;
     int penX_ = 1, penY_ = 1, rowHeight_ = 0;
     int rasterized_ = 0;
     bool fullReported_ = false;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 
 namespace engine {
 
@@ -36,7 +36,7 @@ public:
     // Draws the glyph white, its coverage in alpha, into image, and says where the image's top left
     // pixel lies: left pixels right of the pen (negative: left of it), top pixels above the baseline.
     // False when it cannot.
-    virtual bool Render(char32_t codePoint, Image& image, int& left, int& top) const = 0;
+    virtual bool Render(char32_t codePoint, Bitmap& image, int& left, int& top) const = 0;
 };
 
 // Opens font files. On failure returns null and says why in error.

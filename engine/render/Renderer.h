@@ -2,8 +2,8 @@
 
 #include "engine/event/DesignerEvent.h"
 #include "engine/math/Vector2.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Image.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/RenderTarget.h"
 
@@ -46,9 +46,9 @@ public:
 
     // Copies the target's colour into image (resized to the target), rows from the top. False with an
     // error logged when the back end cannot read it.
-    virtual bool ReadPixels(const RenderTarget& target, Image& image) = 0;
+    virtual bool ReadPixels(const RenderTarget& target, Bitmap& image) = 0;
     // The same for the screen as drawn so far (before the platform presents it).
-    virtual bool ReadScreen(Image& image) = 0;
+    virtual bool ReadScreen(Bitmap& image) = 0;
 
     const RenderStats& stats() const { return stats_; }
 

@@ -316,7 +316,7 @@ void GlesRenderer::DrawView(const CameraView& view, RenderStats& stats) {
 
 namespace {
 
-bool ReadFramebuffer(GLuint framebuffer, int width, int height, Image& image) {
+bool ReadFramebuffer(GLuint framebuffer, int width, int height, Bitmap& image) {
     if (width <= 0 || height <= 0) {
         log::Error("Nothing to read back: the picture is " + std::to_string(width) + " x " +
                    std::to_string(height));
@@ -331,7 +331,7 @@ bool ReadFramebuffer(GLuint framebuffer, int width, int height, Image& image) {
         log::Error("Reading back the picture failed (GL error " + std::to_string(error) + ")");
         return false;
     }
-    // GL's rows run bottom first; an Image's top first.
+    // GL's rows run bottom first; a Bitmap's top first.
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < height / 2; ++y) {
         std::swap_ranges(image.at(0, y), image.at(0, y) + row, image.at(0, height - 1 - y));
@@ -341,12 +341,12 @@ bool ReadFramebuffer(GLuint framebuffer, int width, int height, Image& image) {
 
 }  // namespace
 
-bool GlesRenderer::ReadPixels(const RenderTarget& target, Image& image) {
+bool GlesRenderer::ReadPixels(const RenderTarget& target, Bitmap& image) {
     return ReadFramebuffer(state_->uploader.Target(target).framebuffer, target.width(), target.height(),
                            image);
 }
 
-bool GlesRenderer::ReadScreen(Image& image) {
+bool GlesRenderer::ReadScreen(Bitmap& image) {
     return ReadFramebuffer(0, static_cast<int>(screenSize().x), static_cast<int>(screenSize().y), image);
 }
 

@@ -15,8 +15,8 @@ public:
     GlesRenderer();
     ~GlesRenderer() override;
 
-    bool ReadPixels(const RenderTarget& target, Image& image) override;
-    bool ReadScreen(Image& image) override;
+    bool ReadPixels(const RenderTarget& target, Bitmap& image) override;
+    bool ReadScreen(Bitmap& image) override;
 
     // The context's version and renderer strings ("OpenGL ES 3.2 Mesa 22.3.6 / llvmpipe ...").
     std::string contextDescription() const;

@@ -48,7 +48,7 @@ public:
         return TTF_GetFontKerningSizeGlyphs32(font_, left, right);
     }
 
-    bool Render(char32_t codePoint, Image& image, int& left, int& top) const override {
+    bool Render(char32_t codePoint, Bitmap& image, int& left, int& top) const override {
         GlyphMetrics m;
         if (!GetGlyph(codePoint, m)) {
             return false;

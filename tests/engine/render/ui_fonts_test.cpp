@@ -21,8 +21,8 @@ public:
         return true;
     }
     int Kerning(char32_t, char32_t) const override { return 0; }
-    bool Render(char32_t, Image& image, int& left, int& top) const override {
-        image = Image(advance_, 18, Color::white());
+    bool Render(char32_t, Bitmap& image, int& left, int& top) const override {
+        image = Bitmap(advance_, 18, Color::white());
         left = 0;
         top = 14;
         return true;

@@ -10,7 +10,7 @@ namespace {
 using TextPicture = PictureTest;
 
 // White pixels (alpha-blended glyphs) in the columns x0 ... x1 of the image.
-int InkBetween(const Image& image, int x0, int x1) {
+int InkBetween(const Bitmap& image, int x0, int x1) {
     int ink = 0;
     for (int y = 0; y < image.height; ++y) {
         for (int x = x0; x < x1; ++x) {
@@ -38,7 +38,7 @@ TEST_F(TextPicture, LatinAndCyrillicTextDrawsFromTheAtlas) {
     SceneObject& label = scene.CreateObject("Label");
     label.transform().position({0.0f, 0.0f, 5.0f});
     label.AddComponent<MeshRenderer>(mesh, TextMaterial(*face));
-    const Image image = Draw(camera);
+    const Bitmap image = Draw(camera);
     Save(image, "text_cyrillic_latin");
 
     const float width = face->Measure("Старт GO").x;
