@@ -9,6 +9,7 @@
 
 #include "engine/backend/gles/GlResources.h"
 #include "engine/backend/gles/GlShaders.h"
+#include "engine/backend/gles/GlUiPainter.h"
 #include "engine/log/Log.h"
 #include "engine/render/SkyGradient.h"
 
@@ -49,6 +50,7 @@ void NormalMatrix(const Matrix4x4& m, float out[9], bool& mirrored) {
 struct GlesRenderer::State {
     gles::ContextToken token = std::make_shared<bool>(true);
     gles::Uploader uploader{token};
+    std::unique_ptr<gles::UiPainter> ui;
     GLuint surface = 0;
     GLuint sky = 0;
     GLuint skyVao = 0;
@@ -143,6 +145,13 @@ GlesRenderer::GlesRenderer() : state_(std::make_unique<State>()) {
            at(s.sky, "u_horizon"),
            at(s.sky, "u_bottom"),
            at(s.sky, "u_exponent")};
+    try {
+        s.ui = std::make_unique<gles::UiPainter>(s.uploader);
+    } catch (...) {
+        glDeleteProgram(s.surface);
+        glDeleteProgram(s.sky);
+        throw;
+    }
     glGenVertexArrays(1, &s.skyVao);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &s.white);
@@ -157,6 +166,7 @@ GlesRenderer::GlesRenderer() : state_(std::make_unique<State>()) {
 
 GlesRenderer::~GlesRenderer() {
     State& s = *state_;
+    s.ui.reset();
     glDeleteProgram(s.surface);
     glDeleteProgram(s.sky);
     glDeleteVertexArrays(1, &s.skyVao);
@@ -312,6 +322,18 @@ void GlesRenderer::DrawView(const CameraView& view, RenderStats& stats) {
         draw(item);
     }
     glBindVertexArray(0);
+}
+
+void GlesRenderer::BeginScreenCanvases() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, static_cast<GLsizei>(screenSize().x), static_cast<GLsizei>(screenSize().y));
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlesRenderer::DrawUi(const UiMesh& mesh, const Matrix4x4& drawToClip, bool world, RenderStats& stats) {
+    State& s = *state_;
+    s.ui->Draw(mesh, drawToClip, world, s.white, stats);
+    s.Invalidate();
 }
 
 namespace {

@@ -26,6 +26,8 @@ protected:
     void ClearScreen() override;
     void DrawDepthPass(const CameraView& view, const RenderTarget& target) override;
     void DrawView(const CameraView& view, RenderStats& stats) override;
+    void BeginScreenCanvases() override;
+    void DrawUi(const UiMesh& mesh, const Matrix4x4& drawToClip, bool world, RenderStats& stats) override;
 
 private:
     struct State;
