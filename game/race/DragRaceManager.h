@@ -26,6 +26,7 @@ class CarInfo;
 class DragRaceInfo;
 class GameOverView;
 class HUDView;
+class Player;
 class RaceCarInfo;
 class TransmissionUpProbability;
 struct CarAIConfig;
@@ -150,6 +151,8 @@ private:
     TransmissionUpProbability* _transmissionUpProbability = nullptr;
     // Optional: without a bound remote config the reward uses the built-in defaults.
     const engine::RemoteConfig* _remoteConfig = nullptr;
+    // Optional: without a player nothing is paid (tests of the race alone).
+    Player* _player = nullptr;
 
     std::vector<RaceCarInfo*> _raceCars;
     engine::Ref<engine::SceneObject> m_playerCar_;
