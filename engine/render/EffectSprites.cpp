@@ -77,9 +77,9 @@ Color Sample(Shape shape, float u, float v) {
 
 }  // namespace
 
-Image EffectSprites::Draw(std::string_view name, int size) {
+Bitmap EffectSprites::Draw(std::string_view name, int size) {
     const Shape shape = ShapeOf(name);
-    Image image(size, size);
+    Bitmap image(size, size);
     for (int py = 0; py < size; ++py) {
         for (int px = 0; px < size; ++px) {
             const float u = (static_cast<float>(px) + 0.5f) / static_cast<float>(size);

@@ -27,7 +27,7 @@ public:
     const Texture* Find(std::string_view name);
 
     // The picture for a name, made anew.
-    static Image Draw(std::string_view shape, int size = kSize);
+    static Bitmap Draw(std::string_view shape, int size = kSize);
 
 private:
     std::map<std::string, std::unique_ptr<Texture>, std::less<>> sprites_;

@@ -11,7 +11,7 @@
 
 namespace engine {
 class Button;
-struct Image;
+class Image;
 class Text;
 class Texture;
 }  // namespace engine

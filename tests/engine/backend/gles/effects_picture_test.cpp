@@ -21,7 +21,7 @@ protected:
             ParticleSystemSettings::Parse(json, "Fx/Test.json")));
         return system;
     }
-    static int Brightness(const Image& image, int x, int y) {
+    static int Brightness(const Bitmap& image, int x, int y) {
         const std::uint8_t* p = image.at(x, y);
         return int{p[0]} + p[1] + p[2];
     }
@@ -37,7 +37,7 @@ TEST_F(EffectsPicture, AnAdditiveParticleBrightensWhatIsBehindItAndItsSpriteFade
     Camera& camera = AddCamera(Vector3::zero(), 64, 64, Color(0.1f, 0.1f, 0.3f, 1.0f));
     ParticleSystem& puff = AddParticles(kPuff, {0.0f, 0.0f, 5.0f});
     puff.Emit(1);
-    const Image image = Draw(camera);
+    const Bitmap image = Draw(camera);
     Save(image, "effects_additive");
     const std::uint8_t* centre = image.at(32, 32);
     EXPECT_GT(centre[0], 230) << "background blue plus orange light";
@@ -57,12 +57,12 @@ TEST_F(EffectsPicture, EffectsAreHiddenBehindOpaqueSurfacesButDoNotHideEachOther
     right.Emit(1);
     ParticleSystem& behind = AddParticles(kPuff, {1.2f, 0.0f, 7.0f});
     behind.Emit(1);
-    const Image image = Draw(camera);
+    const Bitmap image = Draw(camera);
     Save(image, "effects_depth");
     EXPECT_TRUE(PixelIs(image, 14, 32, Color::green(), 4)) << "the wall hides the far puff";
     // Two additive puffs over each other add up: neither wrote depth to hide the other.
     right.Clear();
-    const Image one = Draw(camera);
+    const Bitmap one = Draw(camera);
     const int x = 32 + static_cast<int>(1.2f / 5.0f * 32.0f / std::tan(30.0f * 3.14159f / 180.0f));
     EXPECT_GT(Brightness(image, x, 32), Brightness(one, x, 32) + 30);
 }
@@ -75,7 +75,7 @@ TEST_F(EffectsPicture, AnAlphaPuffBlendsOverTheBackgroundByItsCoverage) {
       "blend": "alpha", "texture": "Fx/Smoke"})",
                      {0.0f, 0.0f, 5.0f});
     smoke.Emit(1);
-    const Image image = Draw(camera);
+    const Bitmap image = Draw(camera);
     Save(image, "effects_alpha");
     const std::uint8_t* centre = image.at(32, 32);
     EXPECT_NEAR(centre[0], 128, 12) << "half white over blue";
@@ -98,7 +98,7 @@ TEST_F(EffectsPicture, ATrailOnTheGroundIsSeenFromAboveAndFromBelow) {
     for (const float height : {6.0f, -6.0f}) {
         Camera& camera = AddCamera({0.0f, height, 0.0f});
         camera.transform().rotation(Quaternion::Euler(height > 0.0f ? 90.0f : -90.0f, 0.0f, 0.0f));
-        const Image image = Draw(camera);
+        const Bitmap image = Draw(camera);
         Save(image, height > 0.0f ? "effects_trail_above" : "effects_trail_below");
         EXPECT_TRUE(PixelIs(image, 32, 32, Color(1.0f, 1.0f, 0.0f, 1.0f), 6)) << height;
         EXPECT_TRUE(PixelIs(image, 32, 10, Color::black(), 6)) << height;
@@ -119,16 +119,16 @@ TEST_F(EffectsPicture, TheSameSeedDrawsTheSamePicture) {
         for (int i = 0; i < 60; ++i) {
             engine.Step(1.0f / 60.0f);
         }
-        const Image image = Draw(camera);
+        const Bitmap image = Draw(camera);
         Destroy(camera.gameObject());
         Destroy(system.gameObject());
         engine.Step(0.0f);
         return image;
     };
-    const Image first = run(3);
+    const Bitmap first = run(3);
     Save(first, "effects_fountain");
-    const Image again = run(3);
-    const Image other = run(4);
+    const Bitmap again = run(3);
+    const Bitmap other = run(4);
     EXPECT_EQ(first, again);
     EXPECT_FALSE(ImagesMatch(first, other, {8, 0.002})) << "another seed, other particles";
 }
