@@ -85,6 +85,10 @@ int main(int argc, char** argv) {
                    "write every event of the run to this file as one JSON array");
     app.add_option("--upgrade", upgrade, "auto: between races buy the cheapest upgrade the gold pays for")
         ->check(CLI::IsMember({"auto"}));
+    std::string audioOut;
+    app.add_option(
+        "--audio-out", audioOut,
+        "render the run's sound through a loopback device and write the whole mix to this WAV file");
     app.add_flag("--verbose", verbose, "tell each race: countdown, shifts with grades, finish order, reward");
     CLI11_PARSE(app, argc, argv);
     engine::Resources::SetDataFolder(dataFolder);
@@ -95,6 +99,9 @@ int main(int argc, char** argv) {
     options.autoUpgrade = upgrade == "auto";
     options.recordEvents = !eventsFile.empty();
     options.verbose = verbose ? &std::cout : nullptr;
+    if (!audioOut.empty()) {
+        options.audio = {host::GameAudioOptions::Output::Loopback, audioOut};
+    }
     std::string error;
     if (!ParsePlayer(player, options, error)) {
         std::cerr << "--player " << player << ": " << error << "\n";
