@@ -146,6 +146,25 @@ TEST_F(GameAudioTest, AButtonClickIsHeardToItsEndAcrossASceneReloadAndTheSoundSw
     EXPECT_LT(click(false).whole, 1e-5);
 }
 
+TEST_F(GameAudioTest, TheCarouselSwipesWithItsOwnSoundOverTheClick) {
+    game::GameSettings::m_Instance().m_musicEnabled(false);
+    const content::RaceScene race = host->WaitForRaceScene();
+    content::RaceScreens* screens = content::FindRaceScreens(race.scene);
+    ASSERT_NE(screens, nullptr);
+    host->Frames(10);
+    // From 0.1 s to 0.3 s after a press: past the click (45 ms), within the swipe (0.32 s).
+    const auto afterClick = [&](const char* button) {
+        const std::size_t from = mix.size();
+        EXPECT_TRUE(screens->ClickButton(button));
+        host->Frames(60);
+        return Rms(Window(mix, from + kRate / 10, kRate / 5));
+    };
+    EXPECT_LT(afterClick("SettingsButton"), 1e-5);
+    EXPECT_TRUE(screens->ClickButton("SettingsCloseButton"));
+    host->Frames(10);
+    EXPECT_GT(Decibels(afterClick("NextCarButton")), -50.0);
+}
+
 TEST(GameAudioHeadlessTest, AHostWithoutSoundBuildsNone) {
     engine::CaptureLogSink log;
     engine::testing::TempDir dir;
