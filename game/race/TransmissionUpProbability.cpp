@@ -19,7 +19,9 @@ namespace {
 
 constexpr std::string_view kStoreKey = "GameSettings#transmissionUpRarities";
 
-std::vector<int> FreshRow() { return std::vector<int>(TransmissionUpProbability::RARITIES_COUNT, 1); }
+std::vector<int> FreshRow() {
+    return std::vector<int>(TransmissionUpProbability::RARITIES_COUNT, 1);
+}
 
 // Old shifts fade evenly: while the row total exceeds the cap, every non-zero count loses one. The
 // passes are taken in bulk, so a huge stored count cannot stall the race.
@@ -50,7 +52,8 @@ void FadeRow(std::vector<int>& row, int cap) {
 TransmissionUpProbability::TransmissionUpProbability(Settings settings) : _settings(settings) {
     if (_settings.m_maxTapSaves < 0) {
         // A negative cap could never be met by the fading passes.
-        Log::Error(fmt::format("TransmissionUpProbability: m_maxTapSaves({}) < 0, using 0", _settings.m_maxTapSaves));
+        Log::Error(fmt::format("TransmissionUpProbability: m_maxTapSaves({}) < 0, using 0",
+                               _settings.m_maxTapSaves));
         _settings.m_maxTapSaves = 0;
     }
     LoadData();
@@ -71,17 +74,18 @@ void TransmissionUpProbability::LoadData() {
             }
             const auto cells = SplitKeepEmpty(rows[i], ';');
             if (cells.size() != static_cast<std::size_t>(RARITIES_COUNT)) {
-                Log::Assertion(fmt::format("splitArr.Length({0}) >= raritiesCount({1})", cells.size(), RARITIES_COUNT));
-                Log::Error(fmt::format("{}: row {} holds {} counts, expected {}; the row starts afresh", kStoreKey, i,
-                                       cells.size(), RARITIES_COUNT));
+                Log::Assertion(
+                    fmt::format("splitArr.Length({0}) >= raritiesCount({1})", cells.size(), RARITIES_COUNT));
+                Log::Error(fmt::format("{}: row {} holds {} counts, expected {}; the row starts afresh",
+                                       kStoreKey, i, cells.size(), RARITIES_COUNT));
                 continue;
             }
             auto& row = _transmissionRarities[i];
             for (std::size_t j = 0; j < cells.size(); ++j) {
                 const auto count = TryParseInt32(cells[j]);
                 if (!count) {
-                    Log::Error(fmt::format("{}: row {} count {} is not a number ('{}'); read as 0", kStoreKey, i, j,
-                                           cells[j]));
+                    Log::Error(fmt::format("{}: row {} count {} is not a number ('{}'); read as 0", kStoreKey,
+                                           i, j, cells[j]));
                 }
                 row.push_back(count.value_or(0));
             }
@@ -119,13 +123,11 @@ TransmissionUpRarity TransmissionUpProbability::GetTransmissionUpRarity(int tran
         transmission = std::clamp(transmission, 0, rows - 1);
     }
     const float total = _optimizedData[transmission].back();
-    return ConvertRandomValueToIndex(transmission, engine::Random::Value() * total);
+    return ConvertRandomValueToIndex(_optimizedData[transmission], engine::Random::Value() * total);
 }
 
-TransmissionUpRarity TransmissionUpProbability::ConvertRandomValueToIndex(int transmission,
-                                                                           float randomValue) const {
-    // The smallest grade whose running sum exceeds the value; Excellent when none does.
-    const auto& sums = _optimizedData[transmission];
+TransmissionUpRarity TransmissionUpProbability::ConvertRandomValueToIndex(std::span<const float> sums,
+                                                                          float randomValue) {
     int low = 0;
     int high = static_cast<int>(sums.size());
     while (low < high) {
@@ -142,10 +144,11 @@ TransmissionUpRarity TransmissionUpProbability::ConvertRandomValueToIndex(int tr
     return static_cast<TransmissionUpRarity>(std::clamp(low, 0, TRANSMISSION_UP_RARITY_COUNT - 1));
 }
 
-void TransmissionUpProbability::TransmissionUpAtValue(int transmission, TransmissionUpRarity transmissionUpRarity) {
+void TransmissionUpProbability::TransmissionUpAtValue(int transmission,
+                                                      TransmissionUpRarity transmissionUpRarity) {
     if (transmission < 0 || transmission >= TRANSMISSION_COUNT) {
-        Log::Assertion(fmt::format("transmission{0} < 0 || transmission >= TRANSMISSION_COUNT({1})", transmission,
-                                   TRANSMISSION_COUNT));
+        Log::Assertion(fmt::format("transmission{0} < 0 || transmission >= TRANSMISSION_COUNT({1})",
+                                   transmission, TRANSMISSION_COUNT));
         transmission = std::clamp(transmission, 0, TRANSMISSION_COUNT - 1);
     }
     const int grade = std::clamp(static_cast<int>(transmissionUpRarity), 0, RARITIES_COUNT - 1);
@@ -181,7 +184,8 @@ TransmissionUpProbabilityInstaller TransmissionUpProbabilityInstaller::FromAsset
 }
 
 void TransmissionUpProbabilityInstaller::InstallBindings(engine::di::Container& container) {
-    container.Bind<TransmissionUpProbability>().FromInstance(std::make_unique<TransmissionUpProbability>(m_settings));
+    container.Bind<TransmissionUpProbability>().FromInstance(
+        std::make_unique<TransmissionUpProbability>(m_settings));
 }
 
 }  // namespace game

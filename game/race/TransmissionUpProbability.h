@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "engine/di/Container.h"
@@ -31,10 +32,15 @@ public:
 
     const std::vector<std::vector<int>>& counts() const { return _transmissionRarities; }
 
+    // The grade a draw of `randomValue` (0 to the row total) gives for one gear's running sums: the
+    // smallest grade whose sum exceeds it, Excellent when none does (the value is the total, or the
+    // row is empty). A pure function of its inputs, so the edges of a draw are testable.
+    static TransmissionUpRarity ConvertRandomValueToIndex(std::span<const float> runningSums,
+                                                          float randomValue);
+
 private:
     void LoadData();
     void CalcOptimizedData();
-    TransmissionUpRarity ConvertRandomValueToIndex(int transmission, float randomValue) const;
 
     std::vector<std::vector<int>> _transmissionRarities;
     std::vector<std::vector<float>> _optimizedData;

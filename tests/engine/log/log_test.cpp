@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <string>
+#include <vector>
 
 namespace engine {
 
@@ -18,13 +19,43 @@ TEST(Log, CaptureSinkSeesEveryLevelInOrder) {
     EXPECT_TRUE(capture.Contains("two"));
 }
 
-TEST(Log, SinkRemovedOnDestruction) {
-    auto capture = std::make_unique<CaptureLogSink>();
-    capture.reset();
-    log::SetStderrEnabled(false);
-    log::Info("nobody listens");  // must not touch the destroyed sink
-    log::SetStderrEnabled(true);
-    SUCCEED();
+// Counts what reaches it; registered by hand.
+struct CountingSink final : LogSink {
+    std::vector<std::string> texts;
+    void Write(const LogEntry& entry) override { texts.push_back(entry.text); }
+};
+
+TEST(Log, ASinkHearsOnlyWhileItIsRegistered) {
+    CaptureLogSink outer;
+    CountingSink counting;
+    log::AddSink(&counting);
+    log::AddSink(&counting);  // once is enough
+    {
+        CaptureLogSink inner;
+        log::Info("both");
+        ASSERT_EQ(inner.entries().size(), 1u);
+        EXPECT_EQ(inner.entries()[0].text, "both");
+    }
+    log::RemoveSink(&counting);
+    log::Warning("outer only");  // must not reach the destroyed capture or the removed sink
+    EXPECT_EQ(counting.texts, std::vector<std::string>{"both"});
+    ASSERT_EQ(outer.entries().size(), 2u);
+    EXPECT_EQ(outer.entries()[1].level, LogLevel::Warning);
+    EXPECT_EQ(outer.entries()[1].text, "outer only");
+}
+
+TEST(Log, StandardErrorIsMutedWhileACaptureLivesAndGetsWarningsAndAbove) {
+    log::SetStderrLevel(LogLevel::Warning);
+    {
+        CaptureLogSink capture;
+        ::testing::internal::CaptureStderr();
+        log::Error("muted");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    }
+    ::testing::internal::CaptureStderr();
+    log::Info("below the level");
+    log::Warning("heard");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[warning] heard\n");
 }
 
 }  // namespace engine

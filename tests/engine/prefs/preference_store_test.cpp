@@ -148,9 +148,14 @@ TEST_F(PreferenceStoreTest, DeletionsAreDurableAfterFlush) {
         store.SetInt("after", 9);  // a write after DeleteAll survives the same flush
         store.Flush();
     }
-    PreferenceStore store(file_);
-    ASSERT_EQ(store.Entries().size(), 1u);
-    EXPECT_EQ(store.GetInt("after"), 9);
+    {
+        PreferenceStore store(file_);
+        ASSERT_EQ(store.Entries().size(), 1u);
+        EXPECT_EQ(store.GetInt("after"), 9);
+        store.DeleteAll();  // alone: nothing else is pending
+        EXPECT_TRUE(store.Flush());
+    }
+    EXPECT_TRUE(PreferenceStore(file_).Entries().empty());
 }
 
 TEST_F(PreferenceStoreTest, SettingAKeyReplacesItsType) {

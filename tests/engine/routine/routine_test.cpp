@@ -44,7 +44,9 @@ struct World {
 
     World() { scene.CreateObject("Marker").AddComponent<PassMarker>().trace = &trace; }
 
-    void Note(const std::string& what) { trace.push_back(what + " " + std::to_string(engine.time().frameCount())); }
+    void Note(const std::string& what) {
+        trace.push_back(what + " " + std::to_string(engine.time().frameCount()));
+    }
 
     template <class Awaitable>
     Routine NoteAround(Awaitable wait) {
@@ -104,7 +106,7 @@ TEST_F(Routines, EndOfFrameGoesOnAfterLateUpdate) {
     EXPECT_THAT(trace, ElementsAre("update 1", "late 1", "first 1", "update 2", "late 2", "second 2"));
 }
 
-// The frame of 0.1 s at whose routine pass each wait ends.
+// The frame at whose routine pass each wait ends; frames are 0.1 s unless a case says otherwise.
 TEST_F(Routines, WaitsEndInTheExpectedFrame) {
     bool flag = false;
     const auto until = [&flag] { return flag; };
@@ -115,6 +117,7 @@ TEST_F(Routines, WaitsEndInTheExpectedFrame) {
         float timeScale;
         int flagFrame;         // the condition holds from this frame on; 0: never
         int expectedEndFrame;  // 0: still waiting after 40 frames
+        float frame = 0.1f;
     };
     const std::vector<Case> cases = {
         {"next frame", [] { return AwaitOnce(NextFrame{}); }, 1.0f, 0, 1},
@@ -131,6 +134,11 @@ TEST_F(Routines, WaitsEndInTheExpectedFrame) {
         {"wait until at time scale 0", [&] { return AwaitOnce(WaitUntil{until}); }, 0.0f, 3, 3},
         {"wait while", [&] { return AwaitOnce(WaitWhile{whileNot}); }, 1.0f, 7, 7},
         {"wait until never", [&] { return AwaitOnce(WaitUntil{until}); }, 1.0f, 0, 0},
+        // Quarter seconds add up exactly, so these frames land on the wait's end: it ends there.
+        {"frames landing on the end", [] { return AwaitOnce(WaitSeconds{0.5f}); }, 1.0f, 0, 2, 0.25f},
+        {"real frames landing on the end", [] { return AwaitOnce(WaitSecondsRealtime{0.5f}); }, 1.0f, 0, 2,
+         0.25f},
+        {"scaled frames landing on the end", [] { return AwaitOnce(WaitSeconds{0.5f}); }, 0.5f, 0, 4, 0.25f},
     };
     for (const Case& c : cases) {
         Engine local;
@@ -141,7 +149,7 @@ TEST_F(Routines, WaitsEndInTheExpectedFrame) {
         int endFrame = 0;
         for (int frame = 1; frame <= 40 && endFrame == 0; ++frame) {
             flag = c.flagFrame != 0 && frame >= c.flagFrame;
-            local.Step(0.1f);
+            local.Step(c.frame);
             if (!handle.IsRunning()) {
                 endFrame = frame;
             }
@@ -174,8 +182,9 @@ TEST_F(Routines, NestedRoutineRunsInsideAndTheOuterGoesOnWhenItReturns) {
     EXPECT_TRUE(handle.IsRunning());
     engine.Step(0.1f);
     EXPECT_FALSE(handle.IsRunning());
-    EXPECT_THAT(trace, ElementsAre("outer begin 0", "inner begin 0", "update 1", "inner end 1", "outer end 1",
-                                   "inner begin 1", "late 1", "update 2", "inner end 2", "outer done 2", "late 2"));
+    EXPECT_THAT(trace,
+                ElementsAre("outer begin 0", "inner begin 0", "update 1", "inner end 1", "outer end 1",
+                            "inner begin 1", "late 1", "update 2", "inner end 2", "outer done 2", "late 2"));
 }
 
 TEST_F(Routines, AwaitingAHandleWaitsForThatRoutine) {
@@ -193,8 +202,8 @@ TEST_F(Routines, AwaitingAHandleWaitsForThatRoutine) {
     }
     EXPECT_FALSE(slow.IsRunning());
     EXPECT_FALSE(following.IsRunning());
-    EXPECT_THAT(trace, ElementsAre("update 1", "late 1", "update 2", "late 2", "update 3", "after slow 3", "again 3",
-                                   "late 3"));
+    EXPECT_THAT(trace, ElementsAre("update 1", "late 1", "update 2", "late 2", "update 3", "after slow 3",
+                                   "again 3", "late 3"));
 }
 
 TEST_F(Routines, AwaitingAStoppedRoutineGoesOn) {
@@ -314,6 +323,55 @@ TEST_F(Routines, ExceptionEndsTheRoutineAndIsLogged) {
     EXPECT_TRUE(survivor.IsRunning());
     EXPECT_EQ(locals, 1);  // the survivor's
     EXPECT_EQ(log.Count(LogLevel::Error, "engine stalled"), 1);
+}
+
+// The caller of a nested routine that threw does not go on: the whole routine ends at the throw.
+TEST_F(Routines, ANestedRoutineThatThrowsEndsItsCaller) {
+    CaptureLogSink log;
+    auto failing = []() -> Routine {
+        co_await NextFrame{};
+        throw std::runtime_error("gearbox jammed");
+    };
+    auto outer = [this, failing]() -> Routine {
+        Local local(locals);
+        co_await failing();
+        Note("caller went on");
+        co_await NextFrame{};
+    };
+    const RoutineHandle handle = runner.StartRoutine(outer());
+    engine.Step(0.1f);
+    engine.Step(0.1f);
+    EXPECT_FALSE(handle.IsRunning());
+    EXPECT_EQ(locals, 0);
+    EXPECT_THAT(trace, ElementsAre("update 1", "late 1", "update 2", "late 2"));
+    EXPECT_EQ(log.Count(LogLevel::Error, "gearbox jammed"), 1);
+}
+
+// A wait condition that throws when it is tested after a frame ends its routine, with one error.
+TEST_F(Routines, AWaitConditionThatThrowsEndsTheRoutine) {
+    CaptureLogSink log;
+    int tests = 0;
+    auto waiting = [this, &tests]() -> Routine {
+        Local local(locals);
+        co_await WaitUntil{[&tests] {
+            if (++tests == 2) {
+                throw std::runtime_error("sensor lost");
+            }
+            return false;
+        }};
+        Note("never");
+    };
+    const RoutineHandle handle = runner.StartRoutine(waiting());
+    const RoutineHandle survivor = runner.StartRoutine(Forever());
+    ASSERT_TRUE(handle.IsRunning());  // the first test, at the start, did not hold
+    engine.Step(0.1f);
+    EXPECT_FALSE(handle.IsRunning());
+    EXPECT_TRUE(survivor.IsRunning());
+    EXPECT_EQ(locals, 1);  // the survivor's
+    engine.Step(0.1f);
+    EXPECT_EQ(tests, 2);  // never tested again
+    EXPECT_EQ(log.Count(LogLevel::Error, "sensor lost"), 1);
+    EXPECT_THAT(trace, ElementsAre("update 1", "late 1", "update 2", "late 2"));
 }
 
 TEST_F(Routines, EmptyHandleNeverRuns) {

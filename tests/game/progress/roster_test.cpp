@@ -54,21 +54,39 @@ TEST_F(PlayerTest, NoGoldenCarTreatsCarOneAsGolden) {
 }
 
 TEST_F(PlayerTest, RandomUnlockOpensEveryOrdinaryCarOnceAndNeverAGoldenOne) {
-    engine::Random::Seed(7);
-    MakePlayer(Roster({1, 2, 3, 4, 5, 6}, {6}));
-    auto& player = container_->Resolve<Player>();
-    std::vector<int> order;
-    for (int i = 0; i < 4; ++i) {
-        player.OpenNewRandomCar();
-        order = settings().GetOpenedCarsId();
-        EXPECT_EQ(order.size(), static_cast<std::size_t>(3 + i)) << "one car per unlock";
+    struct Case {
+        const char* name;
+        std::vector<int> ids;
+        std::vector<int> golden;
+    };
+    const Case cases[] = {
+        {"golden car at the top id", {1, 2, 3, 4, 5, 6}, {6}},
+        {"ordinary cars at both ends", {1, 2, 3, 4, 5, 6}, {3}},
+        {"a gap below the top id", {1, 2, 3, 5, 9}, {2}},
+    };
+    int device = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        container_.reset();
+        GameSettings::DestroyInstanceForTests();  // a fresh device for every roster
+        engine::SetDevicePreferencesPath(folder_ / ("roster" + std::to_string(++device) + ".sqlite"));
+        engine::Random::Seed(7);
+        MakePlayer(Roster(c.ids, c.golden));
+        auto& player = container_->Resolve<Player>();
+        // Car 1 is open from the start too: the stored list starts as "1".
+        const std::size_t openAtStart = settings().GetOpenedCarsId().size();
+        const std::size_t ordinaryClosed = c.ids.size() - openAtStart;
+        for (std::size_t i = 1; i <= ordinaryClosed; ++i) {
+            player.OpenNewRandomCar();
+            EXPECT_EQ(settings().GetOpenedCarsId().size(), openAtStart + i) << "one car per unlock";
+        }
+        for (int id : c.ids) {
+            EXPECT_TRUE(settings().IsCarOpened(id)) << id;
+        }
+        const std::string before = store().GetString("GameSettings#opened_cars");
+        player.OpenNewRandomCar();  // nothing left to open
+        EXPECT_EQ(store().GetString("GameSettings#opened_cars"), before);
     }
-    for (int id = 1; id <= 6; ++id) {
-        EXPECT_TRUE(settings().IsCarOpened(id)) << id;
-    }
-    const std::string before = store().GetString("GameSettings#opened_cars");
-    player.OpenNewRandomCar();  // nothing left to open
-    EXPECT_EQ(store().GetString("GameSettings#opened_cars"), before);
 }
 
 TEST_F(PlayerTest, GoldIsStoredThenAnnouncedAndTheSameValueIsIgnored) {

@@ -104,6 +104,35 @@ TEST(CarAITest, WithoutTheLearnedCurveTargetsAreUniformInTheConfiguredRange) {
     }
 }
 
+TEST(CarAITest, TargetsOutsideTheGaugeAreClampedIntoIt) {
+    struct Case {
+        const char* name;
+        float learnedChance;
+        float minRange, maxRange;  // the plain random targets
+        float excellentValue;      // the top of the Excellent band, which a learned Bad aims above
+        float target;
+    };
+    const Case cases[] = {
+        {"random targets above a full gauge", 0.0f, 1.2f, 1.5f, 0.905f, 1.0f},
+        {"random targets below an empty gauge", 0.0f, -0.5f, -0.2f, 0.905f, 0.0f},
+        {"a learned Bad over a band that ends at 1.2", 1.0f, 0.5f, 1.0f, 1.2f, 1.0f},  // aims at 1.1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaceFixtureOptions options = Options(c.learnedChance, "7;0;0;0;0");
+        options.aiConfig.m_minGearSwitchRange = c.minRange;
+        options.aiConfig.m_maxGearSwitchRange = c.maxRange;
+        options.low.m_nitroExcellentValue = c.excellentValue;
+        options.high.m_nitroExcellentValue = c.excellentValue;
+        RaceFixture race(options);
+        race.StartRace();
+        race.Frames(1);
+        for (int lane = 0; lane < 3; ++lane) {
+            EXPECT_EQ(Ai(race, lane).m_targetSwitchRange(), c.target) << "lane " << lane;
+        }
+    }
+}
+
 TEST(CarAITest, ALearnedExcellentShiftsInTheFirstFrameAtTheBandEdge) {
     RaceFixtureOptions options = Options(1.0f, "0;0;0;0;7");
     options.finishDistance = 400.0f;

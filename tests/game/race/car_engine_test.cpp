@@ -39,7 +39,11 @@ protected:
     }
     float Now() const { return engine_.time().time(); }
 
-    void OnShift(std::int32_t gear, Rarity grade, float value) { shifts_.push_back({gear, grade, value}); }
+    // The message's third argument is the gauge after the shift, 0 by construction, and nothing reads
+    // it; what a subscriber needs is the reading the shift was graded by, already set when it is told.
+    void OnShift(std::int32_t gear, Rarity grade, float) {
+        shifts_.push_back({gear, grade, carEngine_->m_lastShiftValue()});
+    }
     void OnStartNitro() { ++starts_; }
     void OnContinueNitro() { ++continues_; }
     void OnEndNitro() {
@@ -50,7 +54,7 @@ protected:
     struct Shift {
         std::int32_t gear;
         Rarity grade;
-        float value;
+        float gradedBy;  // the engine's m_lastShiftValue as the subscriber sees it
     };
 
     engine::Engine engine_;
@@ -132,9 +136,8 @@ TEST_F(CarEngineTest, TheLaunchIsGradedByTheRevLevelAtGo) {
     ASSERT_EQ(shifts_.size(), 1u);
     EXPECT_EQ(shifts_[0].gear, 1);
     EXPECT_EQ(shifts_[0].grade, Rarity::Excellent);
-    EXPECT_EQ(shifts_[0].value, 0.0f);  // read after the shift, when old traction equals traction
-    EXPECT_GE(carEngine_->m_lastShiftValue(), 0.895f);
-    EXPECT_LE(carEngine_->m_lastShiftValue(), 0.905f);
+    EXPECT_GE(shifts_[0].gradedBy, 0.895f);
+    EXPECT_LE(shifts_[0].gradedBy, 0.905f);
     EXPECT_EQ(carEngine_->m_transmission(), 1);
     EXPECT_EQ(starts_, 1);
     EXPECT_TRUE(carEngine_->m_isUsingNitro());
@@ -142,6 +145,32 @@ TEST_F(CarEngineTest, TheLaunchIsGradedByTheRevLevelAtGo) {
     Frames(30);
     EXPECT_GT(carEngine_->m_speed(), 0.0f);
     EXPECT_LT(car_->transform().localPosition().z, 0.0f);
+}
+
+// The pre-shift reading grades the shift, is what subscribers read when told, and is where the
+// lerped gauge's sweep starts; the plain gauge starts the new gear at 0.
+TEST_F(CarEngineTest, EveryShiftKeepsTheGaugeItWasGradedBy) {
+    struct Case {
+        float gauge;
+        Rarity grade;
+    };
+    const Case cases[] = {{0.3f, Rarity::Normal},
+                          {0.86f, Rarity::Nice},
+                          {0.88f, Rarity::Cool},
+                          {0.9f, Rarity::Excellent},
+                          {0.95f, Rarity::Bad}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gauge);
+        shifts_.clear();
+        Build(test::SlowEngineSettings());
+        carEngine_->SetCurrentTractionRatio(c.gauge);  // gear 0, power 1: the ratio is the gauge
+        carEngine_->SetEnabled(true);
+        ASSERT_EQ(shifts_.size(), 1u);
+        EXPECT_EQ(shifts_[0].grade, c.grade);
+        EXPECT_FLOAT_EQ(shifts_[0].gradedBy, c.gauge);
+        EXPECT_FLOAT_EQ(carEngine_->m_transmissionValueLerped(), c.gauge);
+        EXPECT_FLOAT_EQ(carEngine_->m_transmissionValue(), 0.0f);
+    }
 }
 
 TEST_F(CarEngineTest, PostShiftFreezeHoldsTractionAndSweepsTheLerpedGauge) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/prefs/DevicePreferences.h"
+#include "engine/random/Random.h"
 #include "game/race/CarEngine.h"
 #include "game/race/DragRaceManager.h"
 #include "game/race/TransmissionUpProbability.h"
@@ -121,36 +123,69 @@ TEST(CarPlayerTest, EveryTapIsRecordedEvenWhenTheEngineRefusesIt) {
     EXPECT_EQ(race.Player().m_transmissionValue(), race.PlayerEngine().m_transmissionValue());
 }
 
-TEST(CarPlayerTest, AfterTheTutorialTheIdleEngineRevsInThreeSmallPulses) {
-    engine::CaptureLogSink log;
-    RaceFixture race(AfterTutorial());
+// A tap records the gear it shifts out of and the grade of the gauge before the shift; recorded
+// after the shift it would count toward the next gear with the fresh gear's empty gauge.
+TEST(CarPlayerTest, ATapIsRecordedBeforeTheEngineShifts) {
+    RaceFixture race;
     race.StartRace();
     race.Frames(1);
-    EXPECT_TRUE(log.Contains("Start AutoGassing"));
-    // A release before any press changes nothing and does not stop the pulses.
-    race.Player().PopGas();
-    EXPECT_FALSE(log.Contains("Stop AutoGassing"));
+    TransmissionUpProbability& model = race.project->Resolve<TransmissionUpProbability>();
+    CarEngine& engine = race.PlayerEngine();
+    engine.SetEnabled(true);  // launched from an empty gauge into gear 1
+    ASSERT_EQ(engine.m_transmission(), 1);
+    // Gear 1 of the player's engine: powers 4 and 8, launched at traction 0, so a ratio of 0.8
+    // between the two powers (traction 7.2) reads 0.9 on the gauge.
+    engine.SetCurrentTractionRatio(0.8f);
+    ASSERT_NEAR(engine.m_transmissionValue(), 0.9f, 1e-6f);
+    const auto before = model.counts();
+    race.Player().Transmission();
+    EXPECT_EQ(engine.m_transmission(), 2);
+    auto expected = before;
+    ++expected[1][static_cast<std::size_t>(TransmissionUpRarity::Excellent)];
+    EXPECT_EQ(model.counts(), expected);
+}
 
-    std::vector<float> gauge;
-    for (int frame = 0; frame < 60 * 8; ++frame) {
+TEST(CarPlayerTest, AfterTheTutorialTheIdleEngineRevsInThreeSmallPulses) {
+    // A pulse whose new target lies below the gauge adds no rise of its own, so one run may show
+    // fewer than three; over several draws some run shows all three, and none shows more.
+    int runsWithThreeRises = 0;
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        engine::CaptureLogSink log;
+        RaceFixture race(AfterTutorial());
+        race.StartRace();
         race.Frames(1);
-        gauge.push_back(race.PlayerEngine().m_transmissionValueLerped());
+        engine::Random::Seed(seed);  // the pulses' draws, apart from the race set-up's
+        EXPECT_TRUE(log.Contains("Start AutoGassing"));
+        // A release before any press changes nothing and does not stop the pulses.
+        race.Player().PopGas();
+        EXPECT_FALSE(log.Contains("Stop AutoGassing"));
+
+        std::vector<float> gauge;
+        for (int frame = 0; frame < 60 * 8; ++frame) {
+            race.Frames(1);
+            gauge.push_back(race.PlayerEngine().m_transmissionValueLerped());
+        }
+        // Nothing for half a second, then the rises, none of them enough to start the countdown.
+        for (int frame = 0; frame < 25; ++frame) {
+            EXPECT_EQ(gauge[static_cast<std::size_t>(frame)], 0.0f);
+        }
+        int rises = 0;
+        for (std::size_t i = 1; i + 1 < gauge.size(); ++i) {
+            const bool startsRising = gauge[i] > gauge[i - 1] && (i < 2 || gauge[i - 1] <= gauge[i - 2]);
+            rises += startsRising ? 1 : 0;
+            EXPECT_LE(gauge[i], 0.52f);
+        }
+        EXPECT_GE(rises, 1);
+        EXPECT_LE(rises, 3);
+        runsWithThreeRises += rises == 3 ? 1 : 0;
+        EXPECT_FALSE(race.PlayerEngine().m_gasPushed());
+        EXPECT_EQ(race.manager->m_countdownState.m_curState(), DragRaceManager::CountdownState::Waiting);
+        // The pulses are over by now: the first touch has nothing left to stop.
+        race.Player().PushGas();
+        EXPECT_FALSE(log.Contains("Stop AutoGassing"));
     }
-    // Nothing for half a second, then up to three rises, none of them enough to start the countdown.
-    for (int frame = 0; frame < 25; ++frame) {
-        EXPECT_EQ(gauge[static_cast<std::size_t>(frame)], 0.0f);
-    }
-    int rises = 0;
-    for (std::size_t i = 1; i + 1 < gauge.size(); ++i) {
-        const bool startsRising = gauge[i] > gauge[i - 1] && (i < 2 || gauge[i - 1] <= gauge[i - 2]);
-        rises += startsRising ? 1 : 0;
-        EXPECT_LE(gauge[i], 0.52f);
-    }
-    // A pulse whose new target lies below the gauge adds no rise of its own.
-    EXPECT_GE(rises, 1);
-    EXPECT_LE(rises, 3);
-    EXPECT_FALSE(race.PlayerEngine().m_gasPushed());
-    EXPECT_EQ(race.manager->m_countdownState.m_curState(), DragRaceManager::CountdownState::Waiting);
+    EXPECT_GE(runsWithThreeRises, 1);
 }
 
 TEST(CarPlayerTest, TheFirstTouchStopsTheAutoGassing) {

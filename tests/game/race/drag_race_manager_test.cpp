@@ -18,7 +18,6 @@
 #include "game/race/CarEngine.h"
 #include "game/race/CarPlayer.h"
 #include "game/race/RaceCarInfo.h"
-#include "game/race/RaceRules.h"
 #include "game/ui/GameOverView.h"
 #include "game/ui/HUDView.h"
 #include "tests/game/race/RaceFixture.h"
@@ -203,17 +202,21 @@ TEST(DragRaceManagerTest, DifficultyScalesTheOpponentsBetweenItsValueAndThePlaye
         race.StartRace();
         const CarEngineByLevel& player = *race.PlayerEngine().m_carEngineData();
         const CarEngineByLevel& enemy = *race.Car(0).m_carEngine->m_carEngineData();
-        const CarEngineByLevel levelZero(options.low, options.high, 0.0f, 0.0f, 0.0f);
-        const CarEngineByLevel expectedPlayer(options.low, options.high, 1.0f, 0.5f, 0.2f);
-        for (std::size_t gear = 0; gear < player.m_gearPower().size(); ++gear) {
-            EXPECT_FLOAT_EQ(player.m_gearPower()[gear], expectedPlayer.m_gearPower()[gear]);
-            EXPECT_FLOAT_EQ(player.m_gearAcceleration()[gear], expectedPlayer.m_gearAcceleration()[gear]);
+        // Worked by hand from the fixture's engines (high = twice low, scales 1): speed level 25/50
+        // puts the powers halfway, engine level 50/50 takes the high rates.
+        const std::vector<float> lowPower = {4.0f, 8.0f, 12.0f, 15.0f};
+        const std::vector<float> playerPower = {6.0f, 12.0f, 18.0f, 22.5f};
+        const std::vector<float> playerAcceleration = {6.0f, 8.0f, 6.0f, 4.0f};
+        ASSERT_EQ(player.m_gearPower().size(), 4u);
+        for (std::size_t gear = 0; gear < 4; ++gear) {
+            EXPECT_FLOAT_EQ(player.m_gearPower()[gear], playerPower[gear]);
+            EXPECT_FLOAT_EQ(player.m_gearAcceleration()[gear], playerAcceleration[gear]);
             if (difficulty == 1.0f) {
-                EXPECT_FLOAT_EQ(enemy.m_gearPower()[gear], player.m_gearPower()[gear]);
-                EXPECT_FLOAT_EQ(enemy.m_gearAcceleration()[gear], player.m_gearAcceleration()[gear]);
+                EXPECT_FLOAT_EQ(enemy.m_gearPower()[gear], playerPower[gear]);
+                EXPECT_FLOAT_EQ(enemy.m_gearAcceleration()[gear], playerAcceleration[gear]);
             } else {
-                EXPECT_GE(enemy.m_gearPower()[gear], levelZero.m_gearPower()[gear]);
-                EXPECT_LE(enemy.m_gearPower()[gear], player.m_gearPower()[gear]);
+                EXPECT_GE(enemy.m_gearPower()[gear], lowPower[gear]);
+                EXPECT_LE(enemy.m_gearPower()[gear], playerPower[gear]);
             }
         }
     }
@@ -227,6 +230,12 @@ TEST(DragRaceManagerTest, BuyingAnUpgradeRestartsTheDifficultyClock) {
     carInfo.m_nitroUpgrade(carInfo.m_nitroUpgrade() + 1);
     EXPECT_EQ(GameSettings::m_Instance().m_upgradeGameIndex.m_value, 7);
     EXPECT_EQ(engine::DevicePreferences().GetInt("GameSettings#upgradeGameIndex"), 7);
+    // The car info outlives the race scene: a manager that is gone restarts nothing.
+    engine::Destroy(race.manager->gameObject());
+    race.Frames(1);
+    GameSettings::m_Instance().m_gamesCount.SetAndSave(9);
+    carInfo.m_speedUpgrade(carInfo.m_speedUpgrade() + 1);
+    EXPECT_EQ(GameSettings::m_Instance().m_upgradeGameIndex.m_value, 7);
 }
 
 // Drives the player's car over the line with perfect revs; the opponents drive themselves.
@@ -263,8 +272,12 @@ TEST(DragRaceManagerTest, AWholeRaceEndsInTheResultScreen) {
     }
     EXPECT_EQ(recorder.finished.size(), 4u);
     const int place = race.manager->m_playerPlace();
+    ASSERT_GE(place, 1);
+    ASSERT_LE(place, 4);
     EXPECT_EQ(finished[static_cast<std::size_t>(place - 1)], &player);
-    EXPECT_EQ(race.manager->m_reward(), RaceRules::Reward(500, 30.0f, 0, place));
+    // Award 500 / place + 30 x (level 0 + 1), rounded: 530, 280, 196.67 -> 197, 155.
+    const int rewards[] = {530, 280, 197, 155};
+    EXPECT_EQ(race.manager->m_reward(), rewards[place - 1]);
     EXPECT_EQ(race.gameOver->m_reward(), race.manager->m_reward());
     EXPECT_EQ(race.gameOver->_raceTimeText->text(), fmt::format("{:.2f}", player.m_raceTime));
     EXPECT_TRUE(race.gameOver->gameObject().activeSelf());
@@ -305,36 +318,57 @@ TEST(DragRaceManagerTest, TheRecordIsTheBestTime) {
 }
 
 TEST(DragRaceManagerTest, MissingPlacesAreFilledInLaneOrderUpToFour) {
-    RaceFixture race(Lanes(6, 3));
-    race.StartRace();
-    race.RevUntilCountdown();
-    ASSERT_TRUE(race.StepUntil([&] { return race.manager->m_raceState.m_curState() == RaceState::Racing; }));
-    // Lane 4 crosses first, the player second; everybody else is stopped short of the line.
-    for (int lane : {0, 1, 2, 5}) {
-        race.Car(lane).m_carEngine->SetEnabled(false);
+    struct Case {
+        std::vector<int> crossing;  // lanes over the line in this order; the player is lane 3
+        std::vector<int> places;    // the results after game over
+        int reward;                 // 500 / place + 30, rounded
+    };
+    const Case cases[] = {
+        {{4, 3}, {4, 3, 0, 1}, 280},
+        {{4, 0, 3}, {4, 0, 3, 1}, 197},           // 196.67
+        {{4, 0, 1, 3}, {4, 0, 1, 3}, 155},        // four finishers: nothing to fill
+        {{4, 0, 1, 2, 3}, {4, 0, 1, 2, 3}, 130},  // more than four are kept as they are
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.crossing));
+        RaceFixture race(Lanes(6, 3));
+        race.StartRace();
+        race.RevUntilCountdown();
+        ASSERT_TRUE(
+            race.StepUntil([&] { return race.manager->m_raceState.m_curState() == RaceState::Racing; }));
+        // Everybody who is not to cross is stopped short of the line.
+        for (int lane = 0; lane < 6; ++lane) {
+            if (std::find(c.crossing.begin(), c.crossing.end(), lane) == c.crossing.end()) {
+                race.Car(lane).m_carEngine->SetEnabled(false);
+            }
+        }
+        for (int lane : c.crossing) {
+            race.Car(lane).transform().localPosition({0.0f, 0.0f, -100.0f});
+            race.Frames(1);
+        }
+        ASSERT_EQ(race.manager->m_finishedCars().size(), c.crossing.size());
+        ASSERT_TRUE(
+            race.StepUntil([&] { return race.manager->m_raceState.m_curState() == RaceState::GameOver; }));
+        const auto& finished = race.manager->m_finishedCars();
+        std::vector<int> places;
+        for (const RaceCarInfo* car : finished) {
+            places.push_back(car->m_id);
+        }
+        EXPECT_EQ(places, c.places);
+        // Filled-in cars come 0.1 to 0.6 s behind the car before them.
+        for (std::size_t i = c.crossing.size(); i < finished.size(); ++i) {
+            const float gap = finished[i]->m_raceTime - finished[i - 1]->m_raceTime;
+            EXPECT_GE(gap, 0.1f);
+            EXPECT_LE(gap, 0.6f);
+        }
+        for (int lane = 0; lane < 6; ++lane) {
+            const bool placed = std::find(c.places.begin(), c.places.end(), lane) != c.places.end();
+            EXPECT_EQ(race.Car(lane).m_isFinished, placed) << "lane " << lane;
+        }
+        const auto player = std::find(c.places.begin(), c.places.end(), 3) - c.places.begin();
+        EXPECT_EQ(race.manager->m_playerPlace(), player + 1);
+        EXPECT_EQ(race.manager->m_reward(), c.reward);
     }
-    race.Car(4).transform().localPosition({0.0f, 0.0f, -100.0f});
-    race.Frames(1);
-    race.Car(3).transform().localPosition({0.0f, 0.0f, -100.0f});
-    race.Frames(1);
-    ASSERT_EQ(race.manager->m_finishedCars().size(), 2u);
-    ASSERT_TRUE(
-        race.StepUntil([&] { return race.manager->m_raceState.m_curState() == RaceState::GameOver; }));
-    const auto& finished = race.manager->m_finishedCars();
-    ASSERT_EQ(finished.size(), 4u);
-    EXPECT_EQ(finished[0]->m_id, 4);
-    EXPECT_EQ(finished[1]->m_id, 3);
-    EXPECT_EQ(finished[2]->m_id, 0);
-    EXPECT_EQ(finished[3]->m_id, 1);
-    for (std::size_t i = 2; i < 4; ++i) {
-        const float gap = finished[i]->m_raceTime - finished[i - 1]->m_raceTime;
-        EXPECT_GE(gap, 0.1f);
-        EXPECT_LE(gap, 0.6f);
-    }
-    EXPECT_FALSE(race.Car(2).m_isFinished);
-    EXPECT_FALSE(race.Car(5).m_isFinished);
-    EXPECT_EQ(race.manager->m_playerPlace(), 2);
-    EXPECT_EQ(race.manager->m_reward(), 280);
 }
 
 TEST(DragRaceManagerTest, FinishPictureIsSizedFromTheCamera) {
@@ -375,6 +409,11 @@ TEST(DragRaceManagerTest, TheSecondCameraTargetFollowsTheLeadingOpponent) {
     race.Frames(1);
     EXPECT_EQ(race.cameraTargetOther->transform().parent(), &race.Car(1).transform());
     EXPECT_EQ(race.cameraTargetOther->transform().localPosition(), engine::Vector3::zero());
+    // A tie goes to the first of the tied cars in lane order.
+    race.Car(0).transform().localPosition({0.0f, 0.0f, -8.0f});
+    race.Car(2).transform().localPosition({0.0f, 0.0f, -8.0f});
+    race.Frames(1);
+    EXPECT_EQ(race.cameraTargetOther->transform().parent(), &race.Car(0).transform());
 }
 
 TEST(DragRaceManagerTest, ReCrossingTheFinishLineCountsOnce) {

@@ -16,7 +16,9 @@ std::string Repeat(const std::string& group, int times) {
     return text;
 }
 
-std::vector<int> Counts(const TransmissionUpProbability& model, int gear) { return model.counts()[gear]; }
+std::vector<int> Counts(const TransmissionUpProbability& model, int gear) {
+    return model.counts()[gear];
+}
 
 }  // namespace
 
@@ -52,6 +54,30 @@ TEST_F(ShiftModelTest, RecordingFadesOldShifts) {
     }
 }
 
+TEST_F(ShiftModelTest, EachRecordAddsTheTapImpact) {
+    struct Case {
+        int tapImpact;
+        int maxTapSaves;
+        std::vector<std::vector<int>> rows;  // gear 4's counts after each recorded Nice shift
+    };
+    const Case cases[] = {
+        // Totals 8 and 11: the third record first fades 1, 1, 7, 1, 1 to 0, 0, 6, 0, 0.
+        {3, 10, {{1, 1, 4, 1, 1}, {1, 1, 7, 1, 1}, {0, 0, 9, 0, 0}}},
+        // A fresh row is already over a cap of 4: the first record fades it to zeros.
+        // Then 4 is not over 4, and 6 fades to 4 before the next 2 is added.
+        {2, 4, {{0, 0, 2, 0, 0}, {0, 0, 4, 0, 0}, {0, 0, 6, 0, 0}, {0, 0, 6, 0, 0}}},
+        {0, 10, {{1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tapImpact);
+        TransmissionUpProbability model({c.tapImpact, c.maxTapSaves});
+        for (const auto& row : c.rows) {
+            model.TransmissionUpAtValue(4, TransmissionUpRarity::Nice);
+            EXPECT_EQ(Counts(model, 4), row);
+        }
+    }
+}
+
 TEST_F(ShiftModelTest, OutOfRangeGearsAndGradesAreClamped) {
     TransmissionUpProbability model({});
     model.TransmissionUpAtValue(12, TransmissionUpRarity::Cool);
@@ -81,6 +107,41 @@ TEST_F(ShiftModelTest, DrawsFollowTheSavedCountsOnly) {
     EXPECT_EQ(normal, 200);  // the three old Bad shifts have faded away
 }
 
+// The draw's r is u x (row total) with u in [0, 1], both ends possible; the edges decide which grades
+// can come up at all.
+TEST(ShiftModelDrawTest, TheRandomValueSelectsTheFirstGradeWhoseRunningSumExceedsIt) {
+    using Rarity = TransmissionUpRarity;
+    struct Case {
+        std::vector<float> runningSums;
+        float randomValue;
+        Rarity grade;
+    };
+    const Case cases[] = {
+        // Counts 0, 0, 0, 0, 7: only Excellent, even at r = 0.
+        {{0, 0, 0, 0, 7}, 0.0f, Rarity::Excellent},
+        {{0, 0, 0, 0, 7}, 7.0f, Rarity::Excellent},
+        // Counts 3, 0, 0, 0, 0: Bad, except at r = total, where no sum exceeds r.
+        {{3, 3, 3, 3, 3}, 0.0f, Rarity::Bad},
+        {{3, 3, 3, 3, 3}, 2.99f, Rarity::Bad},
+        {{3, 3, 3, 3, 3}, 3.0f, Rarity::Excellent},
+        // Counts 1, 1, 1, 1, 1: a value on a sum belongs to the next grade.
+        {{1, 2, 3, 4, 5}, 0.0f, Rarity::Bad},
+        {{1, 2, 3, 4, 5}, 1.0f, Rarity::Normal},
+        {{1, 2, 3, 4, 5}, 2.5f, Rarity::Nice},
+        {{1, 2, 3, 4, 5}, 4.0f, Rarity::Excellent},
+        // Counts 0, 2, 0, 3, 0: the grades counted 0 are passed over.
+        {{0, 2, 2, 5, 5}, 0.0f, Rarity::Normal},
+        {{0, 2, 2, 5, 5}, 2.0f, Rarity::Cool},
+        {{0, 2, 2, 5, 5}, 5.0f, Rarity::Excellent},  // r = total: the fallback, though counted 0
+        // An empty row gives Excellent.
+        {{0, 0, 0, 0, 0}, 0.0f, Rarity::Excellent},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TransmissionUpProbability::ConvertRandomValueToIndex(c.runningSums, c.randomValue), c.grade)
+            << ::testing::PrintToString(c.runningSums) << " at " << c.randomValue;
+    }
+}
+
 TEST_F(ShiftModelTest, MalformedStoredTables) {
     struct Case {
         std::string stored;
@@ -101,9 +162,11 @@ TEST_F(ShiftModelTest, MalformedStoredTables) {
         EXPECT_EQ(Counts(model, 0), c.row0) << c.stored;
         EXPECT_EQ(Counts(model, 1), c.row1) << c.stored;
         EXPECT_EQ(Counts(model, 9).size(), 5u);
-        EXPECT_EQ(log_.Count(engine::LogLevel::Error, "GameSettings#transmissionUpRarities"), c.assertionsLogged)
+        EXPECT_EQ(log_.Count(engine::LogLevel::Error, "GameSettings#transmissionUpRarities"),
+                  c.assertionsLogged)
             << c.stored;
-        EXPECT_EQ(settings().m_transmissionUpRarities.m_value, c.stored) << "loading never rewrites the table";
+        EXPECT_EQ(settings().m_transmissionUpRarities.m_value, c.stored)
+            << "loading never rewrites the table";
     }
 }
 

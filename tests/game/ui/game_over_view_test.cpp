@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,40 +43,60 @@ protected:
         }
     }
     const std::string& Text(const engine::Ref<engine::Text>& text) const { return text->text(); }
+    void Blank() {
+        for (auto* text : {&view_->_placeText, &view_->_raceTimeText, &view_->_top4PlaceText}) {
+            (*text)->text("-");
+        }
+        for (auto& row : view_->_topPlaces) {
+            row.m_raceTimeText->text("-");
+        }
+    }
 
     engine::Engine engine_;
     GameOverView* view_ = nullptr;
     std::vector<RaceCarInfo*> finished_;
 };
 
-TEST_F(GameOverViewTest, AWinnerSeesThreeRowsAndNoFourth) {
+// The finishers' times are 10.50, 11.25, 12.00, 12.75 and 13.50; the player is the car at the place.
+TEST_F(GameOverViewTest, EachPlaceShowsItsOrdinalAndTheRowsAroundIt) {
+    struct Case {
+        int place;
+        std::size_t playerCar;  // index into the finishers
+        const char* placeText;
+        const char* playerTime;
+        std::vector<const char*> rowTimes;  // rows 0 to 2, then the player's own row when it is shown
+    };
+    const Case cases[] = {
+        {1, 0, "1st", "10.50", {"10.50", "11.25", "12.00"}},
+        {2, 1, "2nd", "11.25", {"10.50", "11.25", "12.00"}},
+        {3, 2, "3rd", "12.00", {"10.50", "11.25", "12.00"}},
+        {4, 3, "4th", "12.75", {"10.50", "11.25", "12.00", "12.75"}},
+        // Places above ten show as the tenth; the own row still holds the player's time.
+        {12, 4, "10th", "13.50", {"10.50", "11.25", "12.00", "13.50"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        Blank();  // nothing left over from the case before
+        view_->FillGameData(finished_, *finished_[c.playerCar], c.place, 100);
+        EXPECT_EQ(Text(view_->_placeText), c.placeText);
+        EXPECT_EQ(Text(view_->_raceTimeText), c.playerTime);
+        for (std::size_t row = 0; row < c.rowTimes.size(); ++row) {
+            EXPECT_EQ(Text(view_->_topPlaces[row].m_raceTimeText), c.rowTimes[row]) << "row " << row;
+        }
+        const bool ownRow = c.rowTimes.size() == 4;
+        EXPECT_EQ(view_->_topPlaces[3].m_container->activeSelf(), ownRow);
+        if (ownRow) {
+            EXPECT_EQ(Text(view_->_top4PlaceText), std::to_string(std::min(c.place, 10)));
+        }
+    }
+}
+
+TEST_F(GameOverViewTest, TheRewardIsShownWithTheAdMultiplier) {
     view_->FillGameData(finished_, *finished_[0], 1, 530);
-    EXPECT_EQ(Text(view_->_placeText), "1st");
-    EXPECT_EQ(Text(view_->_raceTimeText), "10.50");
     EXPECT_EQ(Text(view_->_rewardText), "530");
     EXPECT_EQ(Text(view_->_multiplierText), "X5");
-    EXPECT_EQ(Text(view_->_topPlaces[0].m_raceTimeText), "10.50");
-    EXPECT_EQ(Text(view_->_topPlaces[1].m_raceTimeText), "11.25");
-    EXPECT_EQ(Text(view_->_topPlaces[2].m_raceTimeText), "12.00");
-    EXPECT_FALSE(view_->_topPlaces[3].m_container->activeSelf());
     EXPECT_EQ(view_->m_reward(), 530);
     EXPECT_EQ(view_->m_rewardMultiplier(), 5);
-}
-
-TEST_F(GameOverViewTest, AFourthPlaceGetsItsOwnRow) {
-    view_->FillGameData(finished_, *finished_[3], 4, 155);
-    EXPECT_EQ(Text(view_->_placeText), "4th");
-    EXPECT_EQ(Text(view_->_topPlaces[2].m_raceTimeText), "12.00");
-    EXPECT_TRUE(view_->_topPlaces[3].m_container->activeSelf());
-    EXPECT_EQ(Text(view_->_topPlaces[3].m_raceTimeText), "12.75");
-    EXPECT_EQ(Text(view_->_top4PlaceText), "4");
-}
-
-TEST_F(GameOverViewTest, PlacesAboveTenShowAsTenth) {
-    view_->FillGameData(finished_, *finished_[4], 12, 71);
-    EXPECT_EQ(Text(view_->_placeText), "10th");
-    EXPECT_EQ(Text(view_->_top4PlaceText), "10");
-    EXPECT_EQ(Text(view_->_topPlaces[3].m_raceTimeText), "13.50");
 }
 
 }  // namespace
