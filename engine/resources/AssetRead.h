@@ -193,7 +193,7 @@ void Read(const nlohmann::json& node, std::string_view name, T& out) {
     if (!node.is_object()) {
         ThrowWrongType(node, "an object");
     }
-    const auto it = node.find(std::string(name));
+    const auto it = node.find(name);
     if (it == node.end()) {
         throw FieldError(std::string(name), "missing, expected " + TypeName<T>());
     }
@@ -207,7 +207,7 @@ bool ReadOptional(const nlohmann::json& node, std::string_view name, T& out) {
     if (!node.is_object()) {
         ThrowWrongType(node, "an object");
     }
-    const auto it = node.find(std::string(name));
+    const auto it = node.find(name);
     if (it == node.end() || it->is_null()) {
         return false;
     }
@@ -230,11 +230,11 @@ namespace engine {
 
 template <class T>
 T SettingsAsset::Get(std::string_view path) const {
-    const nlohmann::json& node = Require(path, asset::TypeName<T>());
+    const nlohmann::json& node = Require(path, &asset::TypeName<T>);
     try {
         return asset::As<T>(node);
     } catch (const asset::FieldError& error) {
-        throw AssetError(file_, asset::JoinPath(path, error.path()), error.problem());
+        throw AssetError(file(), asset::JoinPath(path, error.path()), error.problem());
     }
 }
 
@@ -247,7 +247,7 @@ T SettingsAsset::Get(std::string_view path, T defaultValue) const {
     try {
         return asset::As<T>(*node);
     } catch (const asset::FieldError& error) {
-        throw AssetError(file_, asset::JoinPath(path, error.path()), error.problem());
+        throw AssetError(file(), asset::JoinPath(path, error.path()), error.problem());
     }
 }
 
