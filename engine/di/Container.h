@@ -162,6 +162,7 @@ private:
     void Activate(detail::Provider& provider);
     Container& Root();
     std::string CurrentRequester(std::string_view requester);
+    static std::string InjectingText(const Component& component);
     void AddInjected(SceneObject& object, const std::function<Component&()>& add);
 
     Container* parent_;
@@ -173,7 +174,7 @@ private:
     bool disposed_ = false;
     // Kept on the root only: the chain of types being created and the component being injected.
     std::vector<std::type_index> resolving_;
-    std::string injecting_;
+    const Component* injecting_ = nullptr;  // named only when a resolve fails
     std::function<void(Container&)> nextSceneExtraBindings_;
 };
 

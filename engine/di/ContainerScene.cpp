@@ -14,16 +14,17 @@ namespace engine::di {
 
 void Container::Inject(Component& component) {
     // A missing service is reported as asked for by this component (nested injections restore it).
-    std::string requester =
-        fmt::format("{} on '{}'", TypeName(typeid(component)), component.gameObject().name());
-    std::string& injecting = Root().injecting_;
-    std::string outer = std::exchange(injecting, std::move(requester));
+    const Component*& injecting = Root().injecting_;
     struct Restore {
-        std::string& injecting;
-        std::string& outer;
-        ~Restore() { injecting = std::move(outer); }
-    } restore{injecting, outer};
+        const Component*& injecting;
+        const Component* outer;
+        ~Restore() { injecting = outer; }
+    } restore{injecting, std::exchange(injecting, &component)};
     component.Inject(*this);
+}
+
+std::string Container::InjectingText(const Component& component) {
+    return fmt::format("{} on '{}'", TypeName(typeid(component)), component.gameObject().name());
 }
 
 void Container::InjectObject(SceneObject& object, bool includeInactive) {
