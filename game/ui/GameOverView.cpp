@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/Log.h"
 #include "game/race/RaceCarInfo.h"
+#include "game/ui/TimeText.h"
 
 namespace game {
 
@@ -23,9 +24,6 @@ void SetText(const engine::Ref<engine::Text>& label, std::string text) {
     }
 }
 
-std::string TimeText(float seconds) {
-    return fmt::format("{:.2f}", seconds);
-}
 }  // namespace
 
 void GameOverView::FillGameData(const std::vector<RaceCarInfo*>& finishedCars,

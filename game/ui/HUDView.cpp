@@ -1,11 +1,9 @@
 #include "game/ui/HUDView.h"
 
-#include <fmt/compile.h>
-#include <fmt/format.h>
-
 #include "engine/scene/SceneObject.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Text.h"
+#include "game/ui/TimeText.h"
 
 namespace game {
 
@@ -47,9 +45,7 @@ void HUDView::m_raceTime(float value) {
         return;
     }
     // Written every frame: a short text that stays within the string's own storage.
-    fmt::memory_buffer buffer;
-    fmt::format_to(std::back_inserter(buffer), FMT_COMPILE("{:.2f}"), value);
-    label->text(std::string(buffer.data(), buffer.size()));
+    label->text(TimeText(value));
 }
 
 }  // namespace game
