@@ -94,24 +94,21 @@ void Engine::Step(float realDelta) {
     RunPendingStarts();
     for (int i = 0; i < fixedSteps; ++i) {
         time_.BeginFixedStep();
-        updates_.ForEach([this](Component& c) {
-            if (c.wantsFixedUpdate_) {
-                Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); });
-            }
+        updates_.fixedUpdate.ForEach([this](Component& c) {
+            Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); });
+            return c.wantsFixedUpdate_;
         });
         time_.EndFixedStep();
         RunPendingStarts();
     }
-    updates_.ForEach([this](Component& c) {
-        if (c.wantsUpdate_) {
-            Guarded(c, "Update", [&] { c.Update(); });
-        }
+    updates_.update.ForEach([this](Component& c) {
+        Guarded(c, "Update", [&] { c.Update(); });
+        return c.wantsUpdate_;
     });
     routines_.ResumeAfterUpdate();
-    updates_.ForEach([this](Component& c) {
-        if (c.wantsLateUpdate_) {
-            Guarded(c, "LateUpdate", [&] { c.LateUpdate(); });
-        }
+    updates_.lateUpdate.ForEach([this](Component& c) {
+        Guarded(c, "LateUpdate", [&] { c.LateUpdate(); });
+        return c.wantsLateUpdate_;
     });
     routines_.ResumeAtEndOfFrame();
     DestroyDue();
@@ -210,7 +207,9 @@ void Engine::RunPendingStarts() {
     }
 }
 
-Engine::AwakeBatch::AwakeBatch(Engine& engine) : engine_(engine) { ++engine_.awakeBatchDepth_; }
+Engine::AwakeBatch::AwakeBatch(Engine& engine) : engine_(engine) {
+    ++engine_.awakeBatchDepth_;
+}
 
 Engine::AwakeBatch::~AwakeBatch() {
     if (--engine_.awakeBatchDepth_ == 0) {
@@ -263,7 +262,8 @@ void Engine::UnloadScene(Scene& scene) {
     if (scene.persistent_) {
         throw std::logic_error("the persistent scene cannot be unloaded");
     }
-    const auto at = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == &scene; });
+    const auto at =
+        std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == &scene; });
     if (at == scenes_.end()) {
         throw std::logic_error(fmt::format("scene \"{}\" is not loaded", scene.name()));
     }
@@ -300,12 +300,14 @@ std::vector<Scene*> Engine::scenes() const {
 }
 
 Scene* Engine::FindSceneByName(std::string_view name) const {
-    const auto at = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s->name() == name; });
+    const auto at =
+        std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s->name() == name; });
     return at == scenes_.end() ? nullptr : at->get();
 }
 
 Scene* Engine::FindSceneByPath(std::string_view path) const {
-    const auto at = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s->path() == path; });
+    const auto at =
+        std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s->path() == path; });
     return at == scenes_.end() ? nullptr : at->get();
 }
 

@@ -141,7 +141,7 @@ private:
 
     Time time_;
     RoutineScheduler routines_;
-    detail::UpdateList updates_;
+    detail::UpdateLists updates_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startingNow_;
     std::vector<Ref<Component>> awakeQueue_;
