@@ -116,6 +116,10 @@ GameRun::GameRun(GameRunOptions options)
     : options_(std::move(options)),
       storePath_(options_.storePath.empty() ? FreshStorePath() : options_.storePath),
       ownsStore_(options_.storePath.empty()) {
+    if (!options_.eventsFile.empty()) {
+        options_.recordEvents = true;
+        events_.StreamTo(options_.eventsFile);
+    }
     engine::SetDevicePreferencesPath(storePath_);
     // First use creates the settings (counting the launch); later runs in the process reload them.
     game::GameSettings::m_Instance().LoadSettings();

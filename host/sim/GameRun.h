@@ -34,6 +34,9 @@ struct GameRunOptions {
     // Between races, buy the cheapest upgrade the gold pays for, as the garage would.
     bool autoUpgrade = false;
     bool recordEvents = false;
+    // Streams the recorded events to this file as they happen (and records them); EventLog::Finish
+    // ends it.
+    std::filesystem::path eventsFile;
     // Tells each race for a person to follow.
     std::ostream* verbose = nullptr;
 };
@@ -78,6 +81,7 @@ public:
     game::DragRaceManager* manager() const { return manager_; }
 
     const EventLog& events() const { return events_; }
+    EventLog& events() { return events_; }
     const std::filesystem::path& storePath() const { return storePath_; }
     engine::Engine& engine() { return host_->engine(); }
     engine::di::Container& project() { return host_->project(); }
