@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/util/ScratchVectors.h"
 #include "engine/util/TypeName.h"
 
 #include "engine/math/Quaternion.h"
@@ -176,6 +177,8 @@ private:
     std::vector<std::type_index> resolving_;
     const Component* injecting_ = nullptr;  // named only when a resolve fails
     std::function<void(Container&)> nextSceneExtraBindings_;
+    // The components an InjectObject or InjectScene call works through (they may nest).
+    ScratchVectors<Component*> injectionScratch_;
 };
 
 template <class T>

@@ -28,14 +28,17 @@ std::string Container::InjectingText(const Component& component) {
 }
 
 void Container::InjectObject(SceneObject& object, bool includeInactive) {
-    for (Component* component : object.GetComponentsInChildren<Component>(includeInactive)) {
+    const auto lease = injectionScratch_.Borrow();
+    object.GetComponentsInChildren<Component>(includeInactive, *lease);
+    for (Component* component : *lease) {
         Inject(*component);
     }
 }
 
 void Container::InjectScene(Scene& scene) {
     // Collected first: an Inject hook may create objects, which would move the scene's storage.
-    std::vector<Component*> components;
+    const auto lease = injectionScratch_.Borrow();
+    std::vector<Component*>& components = *lease;
     for (const auto& object : scene.objects()) {
         for (const auto& component : object->components()) {
             components.push_back(component.get());

@@ -220,6 +220,17 @@ Engine::AwakeBatch::~AwakeBatch() {
 void Engine::FlushAwakeBatch() {
     std::vector<Ref<Component>> queue;
     queue.swap(awakeQueue_);
+    // The queue's storage goes back for the next batch, unless the calls below began another.
+    struct GiveBack {
+        std::vector<Ref<Component>>& queue;
+        std::vector<Ref<Component>>& awakeQueue;
+        ~GiveBack() {
+            queue.clear();
+            if (awakeQueue.empty()) {
+                awakeQueue.swap(queue);
+            }
+        }
+    } giveBack{queue, awakeQueue_};
     for (const Ref<Component>& ref : queue) {
         if (Component* c = ref.get()) {
             c->awakePending_ = false;
@@ -233,7 +244,8 @@ void Engine::FlushAwakeBatch() {
 }
 
 void Engine::PropagateActivation(SceneObject& root) {
-    std::vector<SceneObject*> subtree;
+    const auto lease = subtrees_.Borrow();
+    std::vector<SceneObject*>& subtree = *lease;
     Collect(root, subtree);
     // Callbacks may move objects of the list; each object's state comes from its current parent,
     // which comes earlier in pre-order.
@@ -312,7 +324,8 @@ Scene* Engine::FindSceneByPath(std::string_view path) const {
 }
 
 void Engine::MoveToScene(SceneObject& root, Scene& to) {
-    std::vector<SceneObject*> subtree;
+    const auto lease = subtrees_.Borrow();
+    std::vector<SceneObject*>& subtree = *lease;
     Collect(root, subtree);
     for (SceneObject* object : subtree) {
         to.Adopt(object->scene_->Release(*object));
@@ -411,7 +424,8 @@ void Engine::DestroyObjectNow(SceneObject& object) {
     if (object.destroying_) {
         return;
     }
-    std::vector<SceneObject*> subtree;
+    const auto lease = subtrees_.Borrow();
+    std::vector<SceneObject*>& subtree = *lease;
     Collect(object, subtree);
     for (SceneObject* node : subtree) {
         node->destroying_ = true;

@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/UpdateList.h"
 #include "engine/time/Time.h"
+#include "engine/util/ScratchVectors.h"
 
 namespace engine {
 
@@ -149,6 +150,8 @@ private:
     int callbackDepth_ = 0;
     std::vector<PendingDestroy> pendingDestroy_;
     std::vector<PendingDestroy> destroyingNow_;
+    // The subtrees that activation, destruction and moves walk.
+    ScratchVectors<SceneObject*> subtrees_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::vector<std::unique_ptr<Scene>> unloading_;
     std::unique_ptr<Scene> persistent_;

@@ -67,6 +67,9 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // The same, appended to `found`.
+    template <class T>
+    void GetComponentsInChildren(bool includeInactive, std::vector<T*>& found) const;
     // This object, then its parent, and so on up; objects inactive in the hierarchy are skipped
     // unless includeInactive.
     template <class T>
@@ -104,8 +107,7 @@ std::string SceneObjectNameForLog(const SceneObject* object);
 template <class T, class... Args>
 T& SceneObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent takes component types");
-    return static_cast<T&>(
-        Attach(std::make_unique<T>(std::forward<Args>(args)...), ExecutionOrderOf<T>()));
+    return static_cast<T&>(Attach(std::make_unique<T>(std::forward<Args>(args)...), ExecutionOrderOf<T>()));
 }
 
 template <class T>
@@ -161,11 +163,16 @@ T* SceneObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> found;
+    GetComponentsInChildren(includeInactive, found);
+    return found;
+}
+
+template <class T>
+void SceneObject::GetComponentsInChildren(bool includeInactive, std::vector<T*>& found) const {
     VisitChildren<T>(includeInactive, [&](T& match) {
         found.push_back(&match);
         return false;
     });
-    return found;
 }
 
 template <class T>
