@@ -116,7 +116,9 @@ private:
     RaceResult* current_ = nullptr;
     // This run's subscriptions to the race's manager; each lane holds those to its car's engine.
     std::vector<game::Subscription> subscriptions_;
-    std::vector<std::unique_ptr<LaneListener>> lanes_;
+    std::vector<std::unique_ptr<LaneListener>>
+        lanes_;  // kept for later races; the first activeLanes_ serve this one
+    std::size_t activeLanes_ = 0;
     std::unique_ptr<ActiveRace> race_;
 };
 
