@@ -66,6 +66,9 @@ engine::Routine AudioResources::GetAudio(Clip clip, Response response) {
     }
     const std::string url = SoundUrl(clip->name());
     auto request = std::make_unique<engine::MediaRequest>(url);
+    // A file read answers on a later frame, however fast the reader is: waiting for the next frame
+    // first keeps the frame of the answer from depending on the reader thread's timing.
+    co_await engine::NextFrame{};
     co_await engine::WaitUntil{[&request] { return request->isDone(); }};
     Clip result = clip;
     if (!request->error().empty()) {
