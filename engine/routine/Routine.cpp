@@ -6,8 +6,17 @@
 
 #include "engine/log/Log.h"
 #include "engine/scene/Component.h"
+#include "engine/util/ObjectMemory.h"
 
 namespace engine {
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    return ObjectMemory().allocate(size, alignof(std::max_align_t));
+}
+
+void Routine::promise_type::operator delete(void* memory, std::size_t size) noexcept {
+    ObjectMemory().deallocate(memory, size, alignof(std::max_align_t));
+}
 
 void Routine::promise_type::unhandled_exception() noexcept {
     failed_ = true;

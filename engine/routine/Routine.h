@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -93,7 +94,8 @@ struct RoutineState {
 void ParkAtEndOfFrame(RoutineState& state);
 
 // Records what the routine waits for; inline, as it runs on every resume.
-inline void Park(RoutineState& state, std::coroutine_handle<> waiting, RoutineWait wait, double seconds = 0.0) {
+inline void Park(RoutineState& state, std::coroutine_handle<> waiting, RoutineWait wait,
+                 double seconds = 0.0) {
     state.current = waiting;
     state.wait = wait;
     state.dueFrame = state.time->frameCount() + 1;
@@ -149,6 +151,10 @@ public:
 
     class promise_type {
     public:
+        // A routine's frames live in the engine's object memory (engine/util/ObjectMemory.h).
+        static void* operator new(std::size_t size);
+        static void operator delete(void* memory, std::size_t size) noexcept;
+
         Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         auto final_suspend() noexcept { return FinalAwaiter{}; }
@@ -158,7 +164,9 @@ public:
 
         auto await_transform(NextFrame) noexcept { return Parked{detail::RoutineWait::NextFrame, 0.0}; }
         auto await_transform(EndOfFrame) noexcept { return Parked{detail::RoutineWait::EndOfFrame, 0.0}; }
-        auto await_transform(WaitSeconds w) noexcept { return Parked{detail::RoutineWait::Seconds, w.seconds}; }
+        auto await_transform(WaitSeconds w) noexcept {
+            return Parked{detail::RoutineWait::Seconds, w.seconds};
+        }
         auto await_transform(WaitSecondsRealtime w) noexcept {
             return Parked{detail::RoutineWait::SecondsRealtime, w.seconds};
         }
@@ -181,7 +189,9 @@ public:
             detail::RoutineWait wait;
             double seconds;
             bool await_ready() const noexcept { return false; }
-            void await_suspend(Handle h) const noexcept { detail::Park(*h.promise().state_, h, wait, seconds); }
+            void await_suspend(Handle h) const noexcept {
+                detail::Park(*h.promise().state_, h, wait, seconds);
+            }
             void await_resume() const noexcept {}
         };
         template <class F>

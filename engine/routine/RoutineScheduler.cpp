@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory_resource>
 
 #include <fmt/format.h>
 
 #include "engine/log/Log.h"
 #include "engine/scene/Component.h"
 #include "engine/time/Time.h"
+#include "engine/util/ObjectMemory.h"
 
 namespace engine {
 
@@ -43,7 +45,8 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     state.owner = &owner;
     state.top = top;
     state.current = top;
-    state.life = std::make_shared<detail::RoutineLife>();
+    state.life = std::allocate_shared<detail::RoutineLife>(
+        std::pmr::polymorphic_allocator<detail::RoutineLife>(&ObjectMemory()));
     state.life->state = &state;
     state.slot = static_cast<std::uint32_t>(routines_.size());
     routines_.push_back(&state);
@@ -76,8 +79,9 @@ void RoutineScheduler::StopAll(const Component& owner) {
 }
 
 int RoutineScheduler::runningCount() const {
-    return static_cast<int>(std::count_if(routines_.begin(), routines_.end(),
-                                          [](const RoutineState* state) { return state && !state->stopRequested; }));
+    return static_cast<int>(std::count_if(routines_.begin(), routines_.end(), [](const RoutineState* state) {
+        return state && !state->stopRequested;
+    }));
 }
 
 bool RoutineScheduler::ConditionHolds(RoutineState& state) {

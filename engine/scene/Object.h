@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -24,6 +25,10 @@ public:
 
     std::uint64_t instanceId() const { return instanceId_; }
     std::shared_ptr<const detail::ObjectLife> life() const { return life_; }
+
+    // Scene objects and components live in the engine's object memory (engine/util/ObjectMemory.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
 
 protected:
     Object();
@@ -50,8 +55,7 @@ public:
     Ref(T* target) : life_(target ? AsObject(target)->life() : nullptr) {}
     Ref(T& target) : life_(AsObject(&target)->life()) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     T* get() const {
         if (!life_ || life_->object == nullptr) {
@@ -71,7 +75,8 @@ public:
 private:
     template <class U>
     static const Object* AsObject(U* target) {
-        static_assert(std::is_base_of_v<Object, std::remove_const_t<U>>, "Ref targets scene objects or components");
+        static_assert(std::is_base_of_v<Object, std::remove_const_t<U>>,
+                      "Ref targets scene objects or components");
         return target;
     }
 
