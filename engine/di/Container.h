@@ -177,7 +177,8 @@ private:
     std::vector<std::type_index> resolving_;
     const Component* injecting_ = nullptr;  // named only when a resolve fails
     std::function<void(Container&)> nextSceneExtraBindings_;
-    // The components an InjectObject or InjectScene call works through (they may nest).
+    // The components an InjectObject or InjectScene call works through (they may nest); the root's
+    // serve every scene container.
     ScratchVectors<Component*> injectionScratch_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "engine/scene/ExecutionOrder.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
+#include "engine/util/ObjectMemory.h"
 
 namespace engine {
 
@@ -94,7 +96,7 @@ private:
     std::string tag_ = "Untagged";
     Scene* scene_;
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    std::pmr::vector<std::unique_ptr<Component>> components_{&ObjectMemory()};
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;  // as last told to the components

@@ -31,7 +31,7 @@ Transform& Transform::root() {
     return *node;
 }
 
-std::vector<Transform*>& Transform::siblings() {
+std::pmr::vector<Transform*>& Transform::siblings() {
     return parent_ ? parent_->children_ : object_.scene_->roots_;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "engine/util/ObjectMemory.h"
 
 namespace engine {
 
@@ -123,12 +125,12 @@ private:
     };
 
     explicit Transform(SceneObject& object) : object_(object) {}
-    std::vector<Transform*>& siblings();
+    std::pmr::vector<Transform*>& siblings();
     const World& world() const;
 
     SceneObject& object_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    std::pmr::vector<Transform*> children_{&ObjectMemory()};
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
