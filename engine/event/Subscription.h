@@ -3,9 +3,12 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <memory_resource>
 #include <new>
 #include <type_traits>
 #include <utility>
+
+#include "engine/util/ObjectMemory.h"
 
 namespace engine {
 
@@ -82,7 +85,7 @@ public:
 
     std::weak_ptr<const void> token() {
         if (!alive_) {
-            alive_ = std::make_shared<char>();
+            alive_ = std::allocate_shared<char>(std::pmr::polymorphic_allocator<char>(&ObjectMemory()));
         }
         return alive_;
     }
