@@ -36,7 +36,7 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handl
         return promise.continuation_;
     }
     if (promise.state_) {
-        promise.state_->finished = true;
+        promise.state_->stopRequested = true;
     }
     return std::noop_coroutine();
 }

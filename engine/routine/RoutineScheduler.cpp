@@ -52,7 +52,9 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     routines_.push_back(&state);
     ++owner.runningRoutines_;
     RoutineHandle handle(state.life);  // the routine may end during its first run
-    Resume(state);
+    ++resumingDepth_;
+    Resume(state, time_.frameCount());
+    --resumingDepth_;
     return handle;
 }
 
@@ -103,14 +105,14 @@ bool RoutineScheduler::ConditionHolds(RoutineState& state) {
     return holds;
 }
 
-void RoutineScheduler::Resume(RoutineState& state) {
+void RoutineScheduler::Resume(RoutineState& state, int frame) {
     state.wait = RoutineWait::None;
+    // A wait parked now is for the next frame at the earliest (see RoutineState::dueFrame).
+    state.dueFrame = frame + 1;
     state.resuming = true;
-    ++resumingDepth_;
     state.current.resume();
-    --resumingDepth_;
     state.resuming = false;
-    if (state.finished || state.stopRequested) {
+    if (state.stopRequested) {
         End(state);
     }
 }
@@ -147,6 +149,10 @@ void RoutineScheduler::ResumeAfterUpdate() {
         if (state == nullptr || state->dueFrame > frame) {
             continue;
         }
+        if (state->wait == RoutineWait::NextFrame) {  // the most common wait, without the switch
+            Resume(*state, frame);
+            continue;
+        }
         switch (state->wait) {
             case RoutineWait::NextFrame:
                 break;
@@ -175,7 +181,7 @@ void RoutineScheduler::ResumeAfterUpdate() {
             case RoutineWait::None:  // running further up the stack
                 continue;
         }
-        Resume(*state);
+        Resume(*state, frame);
     }
     --passDepth_;
     Compact();
@@ -190,7 +196,7 @@ void RoutineScheduler::ResumeAtEndOfFrame() {
             continue;
         }
         if (state->dueFrame <= time_.frameCount()) {
-            Resume(*state);
+            Resume(*state, time_.frameCount());
         } else {
             endOfFrame_.push_back(state);  // parked outside a frame, for the next one
         }
