@@ -55,6 +55,7 @@ public:
     void localPosition(Vector3 value) {
         localPosition_ = value;
         worldCurrent_ = false;
+        positionParentStamp_ = 0;
     }
     Quaternion localRotation() const { return localRotation_; }
     void localRotation(Quaternion value) {
@@ -136,6 +137,10 @@ private:
     Vector3 localScale_ = Vector3::one();
     mutable World world_;
     mutable bool worldCurrent_ = false;  // false after any local change
+    // The world position, read far more often than the rest: kept while the local position stays and
+    // the parent's world is the composition with this stamp (0: none since the local position changed).
+    mutable Vector3 position_;
+    mutable std::uint64_t positionParentStamp_ = 0;
 };
 
 }  // namespace engine
