@@ -188,7 +188,7 @@ void Engine::RefreshComponent(Component& c) {
     }
 }
 
-void Engine::RunPendingStarts() {
+void Engine::RunPendingStartsNow() {
     while (!pendingStart_.empty()) {
         startingNow_.swap(pendingStart_);
         std::sort(startingNow_.begin(), startingNow_.end(), RunsBefore);
@@ -387,6 +387,9 @@ void Engine::ScheduleDestroy(PendingDestroy entry) {
 }
 
 void Engine::DestroyDue() {
+    if (pendingDestroy_.empty() && unloading_.empty()) {
+        return;  // most frames
+    }
     const double now = time_.timeAsDouble();
     bool destroyed = true;
     // Destruction callbacks may destroy more; those due go in the same frame.

@@ -115,7 +115,13 @@ private:
     template <class Call>
     void Guarded(Component& component, const char* what, Call&& call);
     void ReportFailure(const Component& component, const char* what);
-    void RunPendingStarts();
+    // Start of the components waiting for it; inline, as most calls find none.
+    void RunPendingStarts() {
+        if (!pendingStart_.empty()) {
+            RunPendingStartsNow();
+        }
+    }
+    void RunPendingStartsNow();
     void FlushAwakeBatch();
     void RunFrameHooks();
 

@@ -30,7 +30,7 @@ public:
                 Remove(component);
             }
         }
-        if (--walking_ == 0) {
+        if (--walking_ == 0 && (holes_ || !added_.empty())) {
             Settle();
         }
     }
