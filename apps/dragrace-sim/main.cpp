@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile)
         ->excludes(playerOption);
     app.add_option("--events-json", eventsFile,
-                   "write every event of the run to this file as one JSON array");
+                   "write every event of the run to this file as one JSON array, as the run goes");
     app.add_option("--upgrade", upgrade, "auto: between races buy the cheapest upgrade the gold pays for")
         ->check(CLI::IsMember({"auto"}));
     std::string audioOut;
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     options.seed = seed;
     options.storePath = store;
     options.autoUpgrade = upgrade == "auto";
-    options.recordEvents = !eventsFile.empty();
+    options.eventsFile = eventsFile;
     options.verbose = verbose ? &std::cout : nullptr;
     if (!audioOut.empty()) {
         options.audio = {host::GameAudioOptions::Output::Loopback, audioOut};
@@ -150,9 +150,7 @@ int main(int argc, char** argv) {
         } else {
             fmt::print("summary: {} races, none finished, gold {}\n", races, last.gold);
         }
-        if (!eventsFile.empty()) {
-            run.events().Write(eventsFile);
-        }
+        run.events().Finish();
     } catch (const std::exception& e) {
         std::cerr << "error: " << e.what() << "\n";
         return 1;
