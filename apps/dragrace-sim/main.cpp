@@ -82,9 +82,13 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile)
         ->excludes(playerOption);
     app.add_option("--events-json", eventsFile,
-                   "write every event of the run to this file as one JSON array");
+                   "write every event of the run to this file as one JSON array, as the run goes");
     app.add_option("--upgrade", upgrade, "auto: between races buy the cheapest upgrade the gold pays for")
         ->check(CLI::IsMember({"auto"}));
+    std::string audioOut;
+    app.add_option(
+        "--audio-out", audioOut,
+        "render the run's sound through a loopback device and write the whole mix to this WAV file");
     app.add_flag("--verbose", verbose, "tell each race: countdown, shifts with grades, finish order, reward");
     CLI11_PARSE(app, argc, argv);
     engine::Resources::SetDataFolder(dataFolder);
@@ -93,8 +97,11 @@ int main(int argc, char** argv) {
     options.seed = seed;
     options.storePath = store;
     options.autoUpgrade = upgrade == "auto";
-    options.recordEvents = !eventsFile.empty();
+    options.eventsFile = eventsFile;
     options.verbose = verbose ? &std::cout : nullptr;
+    if (!audioOut.empty()) {
+        options.audio = {host::GameAudioOptions::Output::Loopback, audioOut};
+    }
     std::string error;
     if (!ParsePlayer(player, options, error)) {
         std::cerr << "--player " << player << ": " << error << "\n";
@@ -143,9 +150,7 @@ int main(int argc, char** argv) {
         } else {
             fmt::print("summary: {} races, none finished, gold {}\n", races, last.gold);
         }
-        if (!eventsFile.empty()) {
-            run.events().Write(eventsFile);
-        }
+        run.events().Finish();
     } catch (const std::exception& e) {
         std::cerr << "error: " << e.what() << "\n";
         return 1;

@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/UpdateList.h"
 #include "engine/time/Time.h"
+#include "engine/util/ScratchVectors.h"
 
 namespace engine {
 
@@ -114,7 +115,13 @@ private:
     template <class Call>
     void Guarded(Component& component, const char* what, Call&& call);
     void ReportFailure(const Component& component, const char* what);
-    void RunPendingStarts();
+    // Start of the components waiting for it; inline, as most calls find none.
+    void RunPendingStarts() {
+        if (!pendingStart_.empty()) {
+            RunPendingStartsNow();
+        }
+    }
+    void RunPendingStartsNow();
     void FlushAwakeBatch();
     void RunFrameHooks();
 
@@ -141,7 +148,7 @@ private:
 
     Time time_;
     RoutineScheduler routines_;
-    detail::UpdateList updates_;
+    detail::UpdateLists updates_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startingNow_;
     std::vector<Ref<Component>> awakeQueue_;
@@ -149,6 +156,8 @@ private:
     int callbackDepth_ = 0;
     std::vector<PendingDestroy> pendingDestroy_;
     std::vector<PendingDestroy> destroyingNow_;
+    // The subtrees that activation, destruction and moves walk.
+    ScratchVectors<SceneObject*> subtrees_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::vector<std::unique_ptr<Scene>> unloading_;
     std::unique_ptr<Scene> persistent_;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -27,8 +28,15 @@ bool AudioResources::IsMobileOrEditor() {
         return *mobileOrEditorForTests_;
     }
 #ifdef DRAGRACE_DATA_DIR
-    std::error_code error;
-    return std::filesystem::equivalent(engine::Resources::DataFolder(), DRAGRACE_DATA_DIR, error);
+    // Asked for every clip of every race: compared again only when the data folder has changed.
+    static std::uint64_t answeredFor = 0;
+    static bool answer = false;
+    if (const std::uint64_t generation = engine::Resources::generation(); generation != answeredFor) {
+        std::error_code error;
+        answer = std::filesystem::equivalent(engine::Resources::DataFolder(), DRAGRACE_DATA_DIR, error);
+        answeredFor = generation;
+    }
+    return answer;
 #else
     return false;
 #endif

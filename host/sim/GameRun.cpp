@@ -116,6 +116,11 @@ GameRun::GameRun(GameRunOptions options)
     : options_(std::move(options)),
       storePath_(options_.storePath.empty() ? FreshStorePath() : options_.storePath),
       ownsStore_(options_.storePath.empty()) {
+    subscriptions_.reserve(4);  // the race manager's four messages, for every race
+    if (!options_.eventsFile.empty()) {
+        options_.recordEvents = true;
+        events_.StreamTo(options_.eventsFile);
+    }
     engine::SetDevicePreferencesPath(storePath_);
     // First use creates the settings (counting the launch); later runs in the process reload them.
     game::GameSettings::m_Instance().LoadSettings();
@@ -124,7 +129,7 @@ GameRun::GameRun(GameRunOptions options)
         storeObserver_ = engine::DevicePreferences().AddWriteObserver(
             [this](const engine::PreferenceStore::Write& write) { OnStoreWrite(write); });
     }
-    host_ = std::make_unique<GameHost>();
+    host_ = std::make_unique<GameHost>(GameHostOptions{options_.audio});
 }
 
 GameRun::~GameRun() {
@@ -258,7 +263,10 @@ void GameRun::BuyCheapestUpgrade(RaceResult& result) {
 
 void GameRun::DetachRace() {
     subscriptions_.clear();
-    lanes_.clear();
+    for (const auto& lane : lanes_) {
+        lane->subscriptions.clear();  // the lane listeners and their storage serve the next race
+    }
+    activeLanes_ = 0;
 }
 
 RaceResult GameRun::RunRace() {
@@ -289,6 +297,7 @@ void GameRun::BeginRace() {
                    nullptr, RaceResult{}});
     ActiveRace& race = *race_;
     race.result.index = index;
+    race.result.shiftGrades.reserve(16);
     current_ = &race.result;
     manager_ = &manager;
     sceneStart_ = Now();
@@ -322,8 +331,14 @@ void GameRun::BeginRace() {
         if (carEngine == nullptr) {
             continue;
         }
-        auto& lane = *lanes_.emplace_back(std::make_unique<LaneListener>(
-            LaneListener{this, static_cast<int>(car->m_id), car->m_isPlayer, carEngine}));
+        if (activeLanes_ == lanes_.size()) {
+            lanes_.push_back(std::make_unique<LaneListener>(LaneListener{this, 0, false, nullptr}));
+            lanes_.back()->subscriptions.reserve(4);
+        }
+        LaneListener& lane = *lanes_[activeLanes_++];
+        lane.lane = static_cast<int>(car->m_id);
+        lane.player = car->m_isPlayer;
+        lane.engine = carEngine;
         lane.subscriptions.push_back(
             carEngine->m_onTransmissionUp.SubscribeScoped({&lane, &LaneListener::OnShift}));
         lane.subscriptions.push_back(

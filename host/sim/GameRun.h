@@ -34,6 +34,12 @@ struct GameRunOptions {
     // Between races, buy the cheapest upgrade the gold pays for, as the garage would.
     bool autoUpgrade = false;
     bool recordEvents = false;
+    // Where the run's sound goes: by default none is built, and the races are the rules' alone; a
+    // loopback device writes the whole run's mix to a WAV file.
+    GameAudioOptions audio;
+    // Streams the recorded events to this file as they happen (and records them); EventLog::Finish
+    // ends it.
+    std::filesystem::path eventsFile;
     // Tells each race for a person to follow.
     std::ostream* verbose = nullptr;
 };
@@ -78,6 +84,7 @@ public:
     game::DragRaceManager* manager() const { return manager_; }
 
     const EventLog& events() const { return events_; }
+    EventLog& events() { return events_; }
     const std::filesystem::path& storePath() const { return storePath_; }
     engine::Engine& engine() { return host_->engine(); }
     engine::di::Container& project() { return host_->project(); }
@@ -112,7 +119,9 @@ private:
     RaceResult* current_ = nullptr;
     // This run's subscriptions to the race's manager; each lane holds those to its car's engine.
     std::vector<game::Subscription> subscriptions_;
-    std::vector<std::unique_ptr<LaneListener>> lanes_;
+    std::vector<std::unique_ptr<LaneListener>>
+        lanes_;  // kept for later races; the first activeLanes_ serve this one
+    std::size_t activeLanes_ = 0;
     std::unique_ptr<ActiveRace> race_;
 };
 
