@@ -1,0 +1,42 @@
+#pragma once
+
+namespace engine {
+class Camera;
+class Scene;
+class SceneObject;
+class VirtualCamera;
+}  // namespace engine
+
+namespace game {
+class DragRaceManager;
+class Track;
+}  // namespace game
+
+namespace content {
+
+class CarPresentationKit;
+
+// What the race scene's presentation hangs on.
+struct RacePresentationParts {
+    game::DragRaceManager& manager;
+    game::Track& track;
+    // Attached to the player's car by the manager; the race camera's stations ride on it.
+    engine::SceneObject& cameraTargetMain;
+    // The garage's camera placement (the screens' rig), or null.
+    engine::VirtualCamera* garageCamera = nullptr;
+    const CarPresentationKit& kit;
+};
+
+// The race scene's cameras and finish burst, from the asset "Race/RacePresentation":
+//   - the main camera, the one that draws and takes the finish picture, moved by a camera brain to the
+//     live virtual camera (blending between them) with a culling view widened to 180 degrees;
+//   - the race camera: a virtual camera whose RaceCameraController stands at one of three stations
+//     placed in the player's car's frame (behind, beside, ahead), looking at the car's "Bone_top";
+//     switched on by the manager at the race start;
+//   - the garage camera's parallax, and its priority below the race camera's;
+//   - the finish line's burst over the track's finish point.
+// The manager gets the two virtual cameras to switch. Headless runs never call it.
+// Throws engine::AssetError naming the file and the field.
+engine::Camera& BuildRacePresentation(engine::Scene& scene, const RacePresentationParts& parts);
+
+}  // namespace content
