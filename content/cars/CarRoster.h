@@ -9,14 +9,20 @@
 
 namespace content {
 
+class WorldModels;
+
 // The roster asset "Cars/AllCars" lists the cars by asset name; each car's identity and looks are
-// in its own asset ("Cars/Car01", ...). Throws engine::AssetError naming the file and field.
-std::unique_ptr<game::AllCars> LoadAllCars();
+// in its own asset ("Cars/Car01", ...). Throws engine::AssetError naming the file and field. With
+// models the cars are built with their looks (see MakeCarTemplate); models must outlive the roster.
+std::unique_ptr<game::AllCars> LoadAllCars(WorldModels* models = nullptr);
 
 game::CarSettings ReadCarSettings(const engine::SettingsAsset& asset);
 
-// The template of one car: a root carrying CarData, CarEngine and CarView, with the body ("CarBase") and the
-// camera's anchor ("CarBase/Bone_top") below it.
-engine::Template MakeCarTemplate(std::string name, std::shared_ptr<const game::CarSettings> carSettings);
+// The template of one car: a root carrying CarData, CarEngine and CarView, with the body ("CarBase")
+// and the camera's anchor ("Bone_top") below it. Without models that is all (a headless race); with
+// them the body is the car's model (m_model) with its nodes CarBase > Graphics > Body > Bone_top and
+// the wheels and exhausts, and a model without a CarBase or a Bone_top gets bare ones.
+engine::Template MakeCarTemplate(std::string name, std::shared_ptr<const game::CarSettings> carSettings,
+                                 WorldModels* models = nullptr);
 
 }  // namespace content

@@ -8,7 +8,7 @@ namespace game {
 
 // The identity of one car, one settings asset per car. The looks are what screens show of it.
 struct CarSettings {
-    int m_id = 0;             // ids of a roster run without gaps from the smallest to the largest
+    int m_id = 0;                // ids of a roster run without gaps from the smallest to the largest
     bool m_isGoldenCar = false;  // open from the start, never drawn as a random unlock
 
     struct Colors {
@@ -18,6 +18,8 @@ struct CarSettings {
         engine::Color m_wheels;
     };
     std::string m_displayName;
+    // The car's model: a glTF binary in the data folder ("Models/Car01.glb").
+    std::string m_model;
     Colors m_colors;
 };
 
