@@ -6,6 +6,9 @@
 
 #include "content/flow/LoadingScreen.h"
 #include "content/scenes/BootScene.h"
+#include "content/scenes/RaceWorld.h"
+#include "content/world/WorldModels.h"
+#include "engine/render/Renderer.h"
 #include "engine/resources/TemplateLibrary.h"
 #include "engine/scene/MainLoop.h"
 #include "engine/services/Device.h"
@@ -13,6 +16,7 @@
 #include "game/flow/SceneQueue.h"
 #include "game/localization/Localizator.h"
 #include "game/progress/GameSettings.h"
+#include "game/progress/Player.h"
 #include "game/ui/GameOverView.h"
 
 namespace host {
@@ -30,8 +34,13 @@ GameHost::TemplateRegistration::~TemplateRegistration() {
     engine::TemplateLibrary::Unregister(resourcePath_);
 }
 
-GameHost::GameHost()
-    : raceServices_(std::make_unique<content::RaceServices>()),
+GameHost::GameHost(GameHostOptions options)
+    : options_(options),
+      models_(options.renderer != nullptr ? std::make_unique<content::WorldModels>() : nullptr),
+      raceServices_(std::make_unique<content::RaceServices>(models_.get())),
+      looks_(models_ ? std::make_unique<content::RaceLooks>(
+                           content::RaceLooks{*models_, raceServices_->allCars()})
+                     : nullptr),
       project_(std::make_unique<engine::di::Container>()),
       sceneManager_(std::make_unique<engine::SceneManager>(engine_, *project_)),
       loadingScreen_(kLoadingScreenResource, content::MakeLoadingScreenTemplate()) {
@@ -49,9 +58,14 @@ GameHost::GameHost()
     game::SceneQueueInstaller sceneQueue;
     project.Install(sceneQueue);
     raceServices_->Install(project);
+    if (options_.renderer != nullptr) {
+        project.Bind<engine::Renderer>().FromInstance(*options_.renderer);
+    }
 
     sceneManager_->RegisterScene(content::kBootScenePath, &content::BuildBootScene);
-    sceneManager_->RegisterScene(content::kRaceScenePath, &content::BuildRaceScene);
+    sceneManager_->RegisterScene(content::kRaceScenePath, [this](engine::Scene& scene) {
+        content::BuildRaceScene(scene, looks_.get());
+    });
 
     // The advertising stand-in runs on real time, frame by frame, like the device's SDK.
     engine_.AddFrameHook([this] { engine::Device().ads.Update(engine_.time().unscaledDeltaTime()); });
@@ -88,6 +102,12 @@ content::RaceScene GameHost::WaitForRaceScene(int maxFrames) {
         throw std::runtime_error("the race scene opened without its race manager, HUD or result screen");
     }
     return race;
+}
+
+void GameHost::ContinueAfterGameOver(const content::RaceScene& race) {
+    auto& player = project_->Resolve<game::Player>();
+    player.m_goldCount(player.m_goldCount() + race.gameOver->m_reward());
+    RestartRace(race);
 }
 
 void GameHost::RestartRace(const content::RaceScene& race) {

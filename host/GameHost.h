@@ -10,11 +10,27 @@
 #include "engine/scene/Template.h"
 #include "game/core/SceneSingletons.h"
 
+namespace content {
+struct RaceLooks;
+class WorldModels;
+}  // namespace content
+
+namespace engine {
+class Renderer;
+}
+
 namespace game {
 class SceneQueue;
 }
 
 namespace host {
+
+struct GameHostOptions {
+    // A front end that draws gives its renderer (which must outlive the host): the project container
+    // binds it, so the race manager draws the finish picture, and the race scene is built with its
+    // presentation, whose models are read once per run. Without one the race runs headless.
+    engine::Renderer* renderer = nullptr;
+};
 
 // How every front end starts the game, the same way: an engine with its scene manager, the project
 // container with the services of the whole run (the process-wide GameSettings and Localizator, boot
@@ -30,7 +46,7 @@ class GameHost {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    GameHost();
+    explicit GameHost(GameHostOptions options = {});
     // Unloads the scenes, then ends the container's services, then the engine.
     ~GameHost();
     GameHost(const GameHost&) = delete;
@@ -40,6 +56,9 @@ public:
     const engine::Engine& engine() const { return engine_; }
     engine::di::Container& project() { return *project_; }
     engine::SceneManager& sceneManager() { return *sceneManager_; }
+    // Null in a headless run.
+    engine::Renderer* renderer() const { return options_.renderer; }
+    const content::WorldModels* models() const { return models_.get(); }
     game::SceneQueue& sceneQueue();
 
     void Frames(int count);
@@ -51,6 +70,8 @@ public:
     // The result screen's continue, once the reward is paid: the race scene is reloaded through the
     // queue, replacing every open scene, without the loading screen.
     void RestartRace(const content::RaceScene& race);
+    // The result screen's continue button: pays the reward it shows, then RestartRace.
+    void ContinueAfterGameOver(const content::RaceScene& race);
 
 private:
     // Keeps a template registered at a resource path while it lives.
@@ -66,9 +87,13 @@ private:
     };
 
     // Ended in reverse order: the scenes before the services they use, the services before the engine.
+    GameHostOptions options_;
     engine::Engine engine_;
     game::SceneSingletons::EngineScope singletons_{engine_};
+    // The presentation's models outlive the car templates and scenes that draw them.
+    std::unique_ptr<content::WorldModels> models_;
     std::unique_ptr<content::RaceServices> raceServices_;
+    std::unique_ptr<content::RaceLooks> looks_;
     std::unique_ptr<engine::di::Container> project_;
     std::unique_ptr<engine::SceneManager> sceneManager_;
     TemplateRegistration loadingScreen_;

@@ -1,5 +1,7 @@
 // dragrace-sim: whole games without a window, through the same race scene, services and store as
-// the game. Prints one line per race and a summary; --verbose tells each race for a person.
+// the game. Prints one line per race and a summary; --verbose tells each race for a person. Only
+// --screenshot opens a renderer (OpenGL ES on SDL's offscreen driver, no window): then the race scene
+// is built with its presentation and the finish picture is real pixels.
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
@@ -10,8 +12,13 @@
 #include <optional>
 #include <string>
 
+#include "engine/backend/gles/GlesRenderer.h"
+#include "engine/backend/sdl/PngFile.h"
+#include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/log/Log.h"
+#include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/SettingsAsset.h"
 #include "host/sim/GameRun.h"
 
 namespace {
@@ -52,6 +59,24 @@ std::string Levels(const RaceResult& r) {
     return fmt::format("speed {} nitro {} engine {}", r.speedLevel, r.nitroLevel, r.engineLevel);
 }
 
+// A renderer without a window, whose screen is the main camera's size in the race scene's settings.
+struct OffscreenDrawing {
+    OffscreenDrawing() {
+        const auto scene = engine::SettingsAsset::Load("Race/RaceScene");
+        engine::WindowOptions window;
+        window.offscreen = true;
+        window.resizable = false;
+        window.highDpi = false;
+        window.width = scene.Get<int>("m_mainCameraPixelWidth");
+        window.height = scene.Get<int>("m_mainCameraPixelHeight");
+        platform = std::make_unique<engine::SdlPlatform>(window);
+        renderer = std::make_unique<engine::GlesRenderer>();
+        renderer->screenSize(platform->drawableSize());
+    }
+    std::unique_ptr<engine::SdlPlatform> platform;
+    std::unique_ptr<engine::GlesRenderer> renderer;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +111,10 @@ int main(int argc, char** argv) {
     app.add_option("--upgrade", upgrade, "auto: between races buy the cheapest upgrade the gold pays for")
         ->check(CLI::IsMember({"auto"}));
     app.add_flag("--verbose", verbose, "tell each race: countdown, shifts with grades, finish order, reward");
+    std::string screenshot;
+    app.add_option("--screenshot", screenshot,
+                   "draw the races (OpenGL ES without a window) and write the finish picture of the last "
+                   "race the player finished to this PNG file");
     CLI11_PARSE(app, argc, argv);
     engine::Resources::SetDataFolder(dataFolder);
 
@@ -109,8 +138,20 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::unique_ptr<OffscreenDrawing> drawing;
+    try {
+        if (!screenshot.empty()) {
+            drawing = std::make_unique<OffscreenDrawing>();
+            options.renderer = drawing->renderer.get();
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "error: " << e.what() << "\n";
+        return 1;
+    }
+
     try {
         host::sim::GameRun run(options);
+        std::shared_ptr<const engine::Texture> finishPicture;
         int wins = 0;
         int finished = 0;
         int placeSum = 0;
@@ -119,6 +160,7 @@ int main(int argc, char** argv) {
         RaceResult last;
         for (int i = 0; i < races; ++i) {
             last = run.RunRace();
+            finishPicture = last.finishPicture ? last.finishPicture : finishPicture;
             if (!last.finished) {
                 fmt::print("race {}: did not finish, gold {}, levels {}\n", last.index, last.gold,
                            Levels(last));
@@ -145,6 +187,18 @@ int main(int argc, char** argv) {
         }
         if (!eventsFile.empty()) {
             run.events().Write(eventsFile);
+        }
+        if (!screenshot.empty()) {
+            if (!finishPicture) {
+                std::cerr << "error: no race was finished, so there is no finish picture for " << screenshot
+                          << "\n";
+                return 1;
+            }
+            if (!engine::SavePng(finishPicture->image(), screenshot)) {
+                return 1;
+            }
+            fmt::print("finish picture: {} ({} x {})\n", screenshot, finishPicture->width(),
+                       finishPicture->height());
         }
     } catch (const std::exception& e) {
         std::cerr << "error: " << e.what() << "\n";

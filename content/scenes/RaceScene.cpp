@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/cars/CarRoster.h"
+#include "content/scenes/RaceWorld.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/resources/SettingsAsset.h"
 #include "engine/scene/Engine.h"
@@ -25,8 +26,8 @@
 
 namespace content {
 
-RaceServices::RaceServices()
-    : allCars_(LoadAllCars()),
+RaceServices::RaceServices(WorldModels* models)
+    : allCars_(LoadAllCars(models)),
       dragRace_(std::make_unique<game::DragRaceInstaller>(
           game::DragRaceInstaller::FromAsset("Race/DragRaceInstaller", allCars_))) {}
 
@@ -119,7 +120,7 @@ const std::array<Clip, 4>& CountdownClips(const engine::SettingsAsset& settings)
 
 }  // namespace
 
-void BuildRaceScene(engine::Scene& scene) {
+void BuildRaceScene(engine::Scene& scene, const RaceLooks* looks) {
     const auto settings = engine::SettingsAsset::Load("Race/RaceScene");
 
     const std::string carsLayerName = settings.Get<std::string>("m_carsLayerName");
@@ -183,6 +184,10 @@ void BuildRaceScene(engine::Scene& scene) {
 
     // The scene manager installs it into the scene's container.
     managerObject.AddComponent<game::DragRaceManagerInstaller>().m_dragRaceManager = &manager;
+
+    if (looks != nullptr) {
+        BuildRaceWorld(scene, *looks, manager, targetMain);
+    }
 }
 
 RaceScene FindRaceScene(const engine::SceneHandle& handle) {

@@ -15,7 +15,10 @@
 
 namespace engine {
 class AudioClip;
+class Camera;
 class RemoteConfig;
+class Renderer;
+class Texture;
 }  // namespace engine
 
 namespace game {
@@ -61,11 +64,14 @@ public:
     engine::Ref<engine::Component> m_garageMenuView;
     engine::Ref<engine::Component> m_garageCamera;
     engine::Ref<engine::Component> m_raceCamera;
+    // The rendering camera that takes the finish picture; none in a race without a renderer.
+    engine::Ref<engine::Camera> m_mainCamera;
     float m_near1CarSoundsVolume = 0.5f;  // the opponent two lanes below the player's
     float m_near2CarSoundsVolume = 0.2f;  // the opponent one lane below the player's
     std::string m_carsLayerName;
     std::uint32_t m_screenshotLayerMask = 0;
-    // The main camera's size in pixels, which the finish picture is sized from.
+    // The main camera's size in pixels, which the finish picture is sized from when there is no
+    // camera drawing on a screen to measure.
     std::int32_t m_mainCameraPixelWidth = 0;
     std::int32_t m_mainCameraPixelHeight = 0;
     // The sounds of "3", "2", "1" and "GO"; on creation each is swapped for its replacement file, if any.
@@ -103,6 +109,8 @@ public:
     // The finish picture's size in pixels (0 x 0 until the player finishes).
     std::int32_t m_finishScreenShotWidth() const { return _finishScreenShotWidth; }
     std::int32_t m_finishScreenShotHeight() const { return _finishScreenShotHeight; }
+    // The finish picture itself, from the player's finish on; null in a race without a renderer.
+    const std::shared_ptr<engine::Texture>& m_finishScreenShot() const { return _finishScreenShot; }
     bool m_isSlowmotion() const { return _isSlowmotion; }
 
     // Whether a lane's car plays sounds, and their volume scale: only the player's lane and the two
@@ -150,6 +158,8 @@ private:
     TransmissionUpProbability* _transmissionUpProbability = nullptr;
     // Optional: without a bound remote config the reward uses the built-in defaults.
     const engine::RemoteConfig* _remoteConfig = nullptr;
+    // Optional: a front end that draws binds its renderer; headless races only size the finish picture.
+    engine::Renderer* _renderer = nullptr;
 
     std::vector<RaceCarInfo*> _raceCars;
     engine::Ref<engine::SceneObject> m_playerCar_;
@@ -160,6 +170,7 @@ private:
     bool _isSlowmotion = false;
     std::int32_t _finishScreenShotWidth = 0;
     std::int32_t _finishScreenShotHeight = 0;
+    std::shared_ptr<engine::Texture> _finishScreenShot;
     std::int32_t _playerPlace = 0;
     std::int32_t _reward = 0;
 };

@@ -124,7 +124,7 @@ GameRun::GameRun(GameRunOptions options)
         storeObserver_ = engine::DevicePreferences().AddWriteObserver(
             [this](const engine::PreferenceStore::Write& write) { OnStoreWrite(write); });
     }
-    host_ = std::make_unique<GameHost>();
+    host_ = std::make_unique<GameHost>(GameHostOptions{options_.renderer});
 }
 
 GameRun::~GameRun() {
@@ -355,6 +355,7 @@ RaceResult GameRun::EndRace() {
     auto& carInfo = project().Resolve<game::CarInfo>();
     auto& gold = project().Resolve<game::Player>();
     result.finished = manager_->m_raceState.m_curState() == RaceState::GameOver;
+    result.finishPicture = manager_->m_finishScreenShot();
     if (result.finished) {
         result.place = manager_->m_playerPlace();
         result.time = race.player->m_raceTime;

@@ -17,6 +17,11 @@
 #include "host/sim/EventLog.h"
 #include "host/sim/InputScript.h"
 
+namespace engine {
+class Renderer;
+class Texture;
+}  // namespace engine
+
 namespace engine::di {
 class Container;
 }
@@ -36,6 +41,8 @@ struct GameRunOptions {
     bool recordEvents = false;
     // Tells each race for a person to follow.
     std::ostream* verbose = nullptr;
+    // Draws the race's presentation and its finish picture (see GameHostOptions); none: headless.
+    engine::Renderer* renderer = nullptr;
 };
 
 struct RaceResult {
@@ -48,9 +55,10 @@ struct RaceResult {
     int speedLevel = 0;
     int nitroLevel = 0;
     int engineLevel = 0;
-    float topSpeed = 0.0f;                                // the player's highest speed as the HUD shows it
-    std::vector<game::TransmissionUpRarity> shiftGrades;  // the player's graded shifts, the launch first
-    std::string upgrade;                                  // what was bought before the race
+    float topSpeed = 0.0f;                                 // the player's highest speed as the HUD shows it
+    std::vector<game::TransmissionUpRarity> shiftGrades;   // the player's graded shifts, the launch first
+    std::string upgrade;                                   // what was bought before the race
+    std::shared_ptr<const engine::Texture> finishPicture;  // with a renderer, once the player finished
 };
 
 // Whole games without a window, started as the game starts (boot scene, services, scene queue) and

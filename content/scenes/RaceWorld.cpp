@@ -1,0 +1,127 @@
+#include "content/scenes/RaceWorld.h"
+
+#include <array>
+#include <string>
+
+#include "content/world/WorldModels.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Model.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/SkyGradient.h"
+#include "engine/render/StaticBatch.h"
+#include "engine/resources/AssetRead.h"
+#include "engine/scene/Scene.h"
+#include "game/progress/AllCars.h"
+#include "game/progress/GameSettings.h"
+#include "game/race/DragRaceManager.h"
+
+namespace content {
+
+namespace {
+
+engine::Color ReadColor(const engine::SettingsAsset& asset, const std::string& path) {
+    const auto c = asset.Get<std::array<float, 4>>(path);
+    return {c[0], c[1], c[2], c[3]};
+}
+
+engine::Vector3 ReadVector(const engine::SettingsAsset& asset, const std::string& path) {
+    const auto v = asset.Get<std::array<float, 3>>(path);
+    return {v[0], v[1], v[2]};
+}
+
+float ReadPositive(const engine::SettingsAsset& asset, const std::string& path) {
+    const auto value = asset.Get<float>(path);
+    if (!(value > 0.0f)) {
+        throw engine::AssetError(asset.file(), path, "must be above 0");
+    }
+    return value;
+}
+
+// A camera at a station below parent: placed in parent's frame, looking at the station's point.
+engine::Camera& BuildCamera(engine::Scene& scene, const char* name, engine::Transform& parent,
+                            const engine::SettingsAsset& asset, const std::string& station) {
+    const engine::Vector3 position = ReadVector(asset, station + ".m_position");
+    const engine::Vector3 lookAt = ReadVector(asset, station + ".m_lookAt");
+    if ((lookAt - position).magnitude() < 0.001f) {
+        throw engine::AssetError(asset.file(), station + ".m_lookAt", "must differ from m_position");
+    }
+    engine::SceneObject& object = scene.CreateObject(name, &parent);
+    object.transform().localPosition(position);
+    object.transform().localRotation(engine::Quaternion::LookRotation(lookAt - position));
+    engine::Camera& camera = object.AddComponent<engine::Camera>();
+    camera.fieldOfView(asset.Get<float>(station + ".m_fieldOfView"));
+    camera.nearClipPlane(ReadPositive(asset, station + ".m_nearClipPlane"));
+    camera.farClipPlane(asset.Get<float>(station + ".m_farClipPlane"));
+    if (!(camera.farClipPlane() > camera.nearClipPlane())) {
+        throw engine::AssetError(asset.file(), station + ".m_farClipPlane",
+                                 "must lie beyond m_nearClipPlane");
+    }
+    return camera;
+}
+
+// A static model of the world, merged by material: the strip's hundreds of markings cost a few draws.
+void BuildStatic(engine::Scene& scene, WorldModels& models, const std::string& resourcePath,
+                 engine::Transform& parent) {
+    engine::SceneObject& root = engine::InstantiateModel(models.Get(resourcePath), scene, &parent);
+    engine::CombineStaticMeshes(root);
+}
+
+void BuildEnvironment(engine::Scene& scene, const engine::SettingsAsset& asset) {
+    engine::SceneObject& environment = scene.CreateObject("Environment");
+    auto& sky = environment.AddComponent<engine::SkyGradient>();
+    sky.topColor(ReadColor(asset, "m_sky.m_topColor"));
+    sky.horizonColor(ReadColor(asset, "m_sky.m_horizonColor"));
+    sky.bottomColor(ReadColor(asset, "m_sky.m_bottomColor"));
+    sky.exponent(ReadPositive(asset, "m_sky.m_exponent"));
+    // The far ground fades into the sky at the horizon, so the world has no edge.
+    auto& settings = environment.AddComponent<engine::RenderSettings>();
+    settings.ambientLight(ReadColor(asset, "m_ambientLight"));
+    settings.fog(true);
+    settings.fogColor(sky.horizonColor());
+    settings.fogStartDistance(asset.Get<float>("m_fog.m_startDistance"));
+    settings.fogEndDistance(asset.Get<float>("m_fog.m_endDistance"));
+    if (!(settings.fogEndDistance() > settings.fogStartDistance())) {
+        throw engine::AssetError(asset.file(), "m_fog.m_endDistance", "must lie beyond m_startDistance");
+    }
+    engine::SceneObject& sun = scene.CreateObject("Sun", &environment.transform());
+    sun.transform().eulerAngles(ReadVector(asset, "m_sun.m_eulerAngles"));
+    auto& light = sun.AddComponent<engine::Light>();
+    light.color(ReadColor(asset, "m_sun.m_color"));
+    light.intensity(asset.Get<float>("m_sun.m_intensity"));
+}
+
+}  // namespace
+
+void BuildRaceWorld(engine::Scene& scene, const RaceLooks& looks, game::DragRaceManager& manager,
+                    engine::SceneObject& cameraTargetMain) {
+    const auto asset = engine::SettingsAsset::Load("Race/RaceWorld");
+    BuildEnvironment(scene, asset);
+
+    engine::SceneObject& world = scene.CreateObject("World");
+    BuildStatic(scene, looks.models, asset.Get<std::string>("m_strip"), world.transform());
+    BuildStatic(scene, looks.models, asset.Get<std::string>("m_scenery"), world.transform());
+
+    // The garage: the car in front on its stand, filmed from the stand's frame.
+    engine::SceneObject& stand = scene.CreateObject("GarageStand");
+    stand.transform().position(ReadVector(asset, "m_garage.m_position"));
+    stand.transform().eulerAngles(ReadVector(asset, "m_garage.m_eulerAngles"));
+    const std::int32_t picked = game::GameSettings::m_Instance().m_pickedCarId.m_value;
+    if (const game::CarTemplate* car = looks.cars.m_allCarsById().Find(picked)) {
+        engine::InstantiateModel(looks.models.Get(car->m_carSettings->m_model), scene, &stand.transform(),
+                                 "GarageCar");
+    }
+    engine::Camera& garageCamera =
+        BuildCamera(scene, "GarageCamera", stand.transform(), asset, "m_cameras.m_garage");
+
+    // The race camera rides with the target the manager attaches to the player's car.
+    engine::Camera& raceCamera =
+        BuildCamera(scene, "RaceCamera", cameraTargetMain.transform(), asset, "m_cameras.m_race");
+    raceCamera.gameObject().SetActive(false);
+
+    manager.m_garageCamera = garageCamera;
+    manager.m_raceCamera = raceCamera;
+    manager.m_mainCamera = raceCamera;
+}
+
+}  // namespace content
