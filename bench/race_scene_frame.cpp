@@ -78,8 +78,8 @@ struct RaceFrame {
         drawing.renderer->ReadScreen(screen);
     }
     void Counters(benchmark::State& state, long long allocationsBefore) const {
-        state.counters["allocs_per_frame"] =
-            static_cast<double>(bench::allocations - allocationsBefore) / static_cast<double>(state.iterations());
+        state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations - allocationsBefore) /
+                                             static_cast<double>(state.iterations());
         state.counters["draw_calls"] = drawing.renderer->stats().drawCalls;
         state.counters["triangles"] = drawing.renderer->stats().triangles;
         state.counters["culled"] = drawing.renderer->stats().culled;
