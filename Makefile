@@ -28,9 +28,17 @@ test-asan:
 bench: build
 	scripts/bench.sh build/release/bench
 
+# Each target runs FUZZ_SECONDS on its kept corpus; new inputs land in build/fuzz/corpus/<name>/, and
+# one worth keeping (a crash once fixed) is copied into fuzz/corpus/<name>/ by hand.
+FUZZ_SECONDS ?= 60
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
+	@for target in build/fuzz/fuzz/fuzz_*; do \
+		name=$${target##*/fuzz_}; mkdir -p build/fuzz/corpus/$$name; \
+		echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
+		$$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build/fuzz/corpus/$$name fuzz/corpus/$$name || exit 1; \
+	done
 
 format:
 	find engine game content host apps tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i

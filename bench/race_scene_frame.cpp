@@ -88,7 +88,7 @@ struct RaceFrame {
     Drawing drawing;
     std::filesystem::path store;
     std::unique_ptr<host::sim::GameRun> run;
-    engine::Image screen;
+    engine::Bitmap screen;
 };
 
 // The engine's share: find the render components, cull and sort for the race camera (no GL).
@@ -169,7 +169,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
         options.renderer = drawing.renderer.get();
         host::sim::GameRun run(options);
         run.BeginRace();
-        engine::Image screen;
+        engine::Bitmap screen;
         drawing.renderer->RenderFrame(run.engine());
         drawing.renderer->ReadScreen(screen);
         benchmark::DoNotOptimize(screen.pixels.data());

@@ -38,7 +38,7 @@ engine::Rect ReadControlArea() {
 
 }  // namespace
 
-engine::Image LoadWindowIcon(std::string_view resourcePath) {
+engine::Bitmap LoadWindowIcon(std::string_view resourcePath) {
     constexpr std::array<std::string_view, 0> kAsGiven{};
     try {
         const auto file = engine::Resources::Find(resourcePath, kAsGiven);
@@ -49,7 +49,7 @@ engine::Image LoadWindowIcon(std::string_view resourcePath) {
         return engine::LoadPng(*file);
     } catch (const engine::AssetError& error) {
         engine::log::Error(std::string(error.what()) + "; the window shows a placeholder icon");
-        return engine::PlaceholderImage();
+        return engine::PlaceholderBitmap();
     }
 }
 
@@ -170,7 +170,7 @@ void DesktopApp::TakeDueScreenshots() {
     if (!time || screenshots_.empty() || screenshots_.front().seconds > *time) {
         return;
     }
-    engine::Image screen;
+    engine::Bitmap screen;
     if (!renderer_->ReadScreen(screen)) {
         return;
     }

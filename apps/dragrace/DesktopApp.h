@@ -10,7 +10,7 @@
 #include "apps/dragrace/AppOptions.h"
 #include "apps/dragrace/WindowMemory.h"
 #include "engine/input/Input.h"
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 #include "host/sim/InputScript.h"
 
 namespace engine {
@@ -82,6 +82,6 @@ private:
 
 // The window icon: the PNG at the resource path in the data folder; a missing or broken file is
 // logged, naming it and what is wrong, and a placeholder picture stands in.
-engine::Image LoadWindowIcon(std::string_view resourcePath);
+engine::Bitmap LoadWindowIcon(std::string_view resourcePath);
 
 }  // namespace dragrace

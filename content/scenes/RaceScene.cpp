@@ -5,8 +5,10 @@
 #include <string>
 
 #include "content/cars/CarRoster.h"
+#include "content/scenes/RaceScreens.h"
 #include "content/scenes/RaceWorld.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/log/Log.h"
 #include "engine/resources/SettingsAsset.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/LayerMask.h"
@@ -49,12 +51,17 @@ void RaceServices::Install(engine::di::Container& project) {
 
 namespace {
 
+// More lanes than a screen shows side by side is a typo, and each lane is a car to build.
+constexpr int kMaxLanes = 16;
+// A countdown tone is a beep; minutes of it would be a typo that costs memory.
+constexpr float kMaxToneSeconds = 10.0f;
+constexpr float kMaxToneFrequency = 20000.0f;
+// The largest camera a phone or desktop has; the finish picture is limited to 2048 anyway.
+constexpr int kMaxCameraPixels = 16384;
+
 game::Track& BuildTrack(engine::Scene& scene) {
     const auto asset = engine::SettingsAsset::Load("Race/Track");
-    const int lanes = asset.Get<int>("m_laneCount");
-    if (lanes < 1) {
-        throw engine::AssetError(asset.file(), "m_laneCount", "a track needs at least one lane");
-    }
+    const int lanes = asset.GetInRange<int>("m_laneCount", 1, kMaxLanes);
     const auto spacing = asset.Get<float>("m_laneSpacing");
     const auto finish = asset.Get<float>("m_finishDistance");
     const auto slowmotion = asset.Get<float>("m_slowmotionDistance");
@@ -76,46 +83,36 @@ game::Track& BuildTrack(engine::Scene& scene) {
     return track;
 }
 
-// The result screen's texts: time, place, reward, multiplier and the four rows of the places table.
-void BuildGameOverTexts(engine::Scene& scene, game::GameOverView& view) {
-    engine::Transform* root = &view.transform();
-    const auto text = [&](const char* name, engine::Transform* parent) {
-        return engine::Ref<engine::Text>(scene.CreateObject(name, parent).AddComponent<engine::Text>());
-    };
-    view._raceTimeText = text("RaceTime", root);
-    view._placeText = text("Place", root);
-    view._rewardText = text("Reward", root);
-    view._multiplierText = text("Multiplier", root);
-    for (int row = 0; row < 4; ++row) {
-        engine::SceneObject& container = scene.CreateObject("Row" + std::to_string(row), root);
-        view._topPlaces.push_back({container.ref(), text("Nikname", &container.transform()),
-                                   text("RaceTime", &container.transform())});
-    }
-    view._top4PlaceText = text("Place", &view._topPlaces[3].m_container->transform());
-}
-
 using Clip = std::shared_ptr<const engine::AudioClip>;
 
 // The countdown's built-in tones "start3", "start2", "start1", "start0". Like every clip packed with
 // the game they are made once per run, so the sound loading knows them again on each race's scene
-// and reads their replacement files only once.
+// and reads their replacement files only once. The asset is checked on every build all the same.
 const std::array<Clip, 4>& CountdownClips(const engine::SettingsAsset& settings) {
-    static const std::array<Clip, 4> clips = [&settings] {
-        std::array<Clip, 4> made;
-        for (int count = 3; count >= 0; --count) {
-            const std::string name = "start" + std::to_string(count);
-            const std::string path = "m_startCounterSounds." + name;
-            const auto frequency = settings.Get<float>(path + ".m_frequency");
-            const auto seconds = settings.Get<float>(path + ".m_seconds");
-            if (!(frequency > 0.0f) || !(seconds > 0.0f)) {
-                throw engine::AssetError(settings.file(), path,
-                                         "a tone needs a positive frequency and length");
-            }
-            made[static_cast<std::size_t>(3 - count)] = engine::AudioClip::Tone(name, frequency, seconds);
+    struct Made {
+        std::array<std::pair<float, float>, 4> tones{};  // frequency, seconds
+        std::array<Clip, 4> clips;
+    };
+    static Made made;
+    std::array<std::pair<float, float>, 4> tones{};
+    for (int count = 3; count >= 0; --count) {
+        const std::string path = "m_startCounterSounds.start" + std::to_string(count);
+        const auto frequency = settings.GetInRange<float>(path + ".m_frequency", 0.0f, kMaxToneFrequency);
+        const auto seconds = settings.GetInRange<float>(path + ".m_seconds", 0.0f, kMaxToneSeconds);
+        if (!(frequency > 0.0f) || !(seconds > 0.0f)) {
+            throw engine::AssetError(settings.file(), path, "a tone needs a positive frequency and length");
         }
-        return made;
-    }();
-    return clips;
+        tones[static_cast<std::size_t>(3 - count)] = {frequency, seconds};
+    }
+    if (!made.clips[0] || made.tones != tones) {
+        for (int count = 3; count >= 0; --count) {
+            const auto index = static_cast<std::size_t>(3 - count);
+            made.clips[index] = engine::AudioClip::Tone("start" + std::to_string(count), tones[index].first,
+                                                        tones[index].second);
+        }
+        made.tones = tones;
+    }
+    return made.clips;
 }
 
 }  // namespace
@@ -138,25 +135,9 @@ void BuildRaceScene(engine::Scene& scene, const RaceLooks* looks) {
     engine::SceneObject& targetMain = scene.CreateObject("CameraTargetMain");
     engine::SceneObject& targetOther = scene.CreateObject("CameraTargetOther");
 
-    engine::SceneObject& hudObject = scene.CreateObject("HUD");
-    game::HUDView& hud = hudObject.AddComponent<game::HUDView>();
-    engine::SceneObject& centerText = scene.CreateObject("DragRaceSphetophor", &hudObject.transform());
-    hud._dragRaceSphetophor = &centerText.AddComponent<engine::Text>();
-    centerText.SetActive(false);
-    hud._timeText =
-        &scene.CreateObject("TimeText", &hudObject.transform()).AddComponent<engine::Text>("0.00");
-    hudObject.SetActive(false);
-
-    engine::SceneObject& gameOverObject = scene.CreateObject("GameOver");
-    game::GameOverView& gameOver = gameOverObject.AddComponent<game::GameOverView>();
-    BuildGameOverTexts(scene, gameOver);
-    gameOverObject.SetActive(false);
-
     engine::SceneObject& managerObject = scene.CreateObject("DragRaceManager");
     game::DragRaceManager& manager = managerObject.AddComponent<game::DragRaceManager>();
-    manager.m_hudView = hud;
     manager.m_track_ = &track;
-    manager.m_gameOverView = gameOver;
     manager.m_gameOverDelay = settings.Get<float>("m_gameOverDelay", manager.m_gameOverDelay);
     manager.m_carsContainer_ = cars.ref();
     manager.m_cameraTargetMain = targetMain.ref();
@@ -169,18 +150,24 @@ void BuildRaceScene(engine::Scene& scene, const RaceLooks* looks) {
     for (const std::string& layer : settings.Get<std::vector<std::string>>("m_screenshotLayers")) {
         const int index = engine::LayerMask::NameToLayer(layer);
         if (index < 0) {
-            throw engine::AssetError(settings.file(), "m_screenshotLayers",
-                                     "no layer is named \"" + layer + "\"");
+            // A misnamed layer (the cars layer, say) leaves the picture without it; the race still runs.
+            engine::log::Error(engine::AssetError(settings.file(), "m_screenshotLayers",
+                                                  "no layer is named \"" + layer + "\"")
+                                   .what());
+            continue;
         }
         manager.m_screenshotLayerMask |= engine::LayerMask::Bit(index);
     }
-    manager.m_mainCameraPixelWidth = settings.Get<int>("m_mainCameraPixelWidth");
-    manager.m_mainCameraPixelHeight = settings.Get<int>("m_mainCameraPixelHeight");
+    manager.m_mainCameraPixelWidth = settings.GetInRange<int>("m_mainCameraPixelWidth", 1, kMaxCameraPixels);
+    manager.m_mainCameraPixelHeight =
+        settings.GetInRange<int>("m_mainCameraPixelHeight", 1, kMaxCameraPixels);
     const std::array<Clip, 4>& countdown = CountdownClips(settings);
     manager.m_startCounterSound3 = countdown[0];
     manager.m_startCounterSound2 = countdown[1];
     manager.m_startCounterSound1 = countdown[2];
     manager.m_startCounterSound0 = countdown[3];
+
+    AddRaceScreens(scene, manager);
 
     // The scene manager installs it into the scene's container.
     managerObject.AddComponent<game::DragRaceManagerInstaller>().m_dragRaceManager = &manager;
@@ -202,6 +189,10 @@ RaceScene FindRaceScene(const engine::SceneHandle& handle) {
 }
 
 void PressStart(const RaceScene& race) {
+    if (RaceScreens* screens = FindRaceScreens(race.scene);
+        screens != nullptr && screens->ClickButton("StartButton")) {
+        return;
+    }
     race.hud->gameObject().SetActive(true);
     race.manager->StartRace();
 }

@@ -144,7 +144,15 @@ T As(const nlohmann::json& node) {
         if (!node.is_number()) {
             ThrowWrongType(node, TypeName<T>());
         }
-        return node.get<T>();
+        // A double beyond a float's range would read as infinity (and converting it is undefined).
+        const double value = node.get<double>();
+        if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(std::numeric_limits<T>::max())) {
+            throw FieldError(
+                "", "expected " + TypeName<T>() + " within " +
+                        (std::is_same_v<T, float> ? std::string("the float range") : std::string("range")) +
+                        ", found " + node.dump());
+        }
+        return static_cast<T>(value);
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!node.is_string()) {
             ThrowWrongType(node, TypeName<T>());
@@ -187,6 +195,15 @@ T As(const nlohmann::json& node) {
     }
 }
 
+template <class T>
+std::string FormatBound(T value) {
+    if constexpr (std::is_integral_v<T>) {
+        return std::to_string(value);
+    } else {
+        return nlohmann::json(value).dump();
+    }
+}
+
 // Reads a required member of an object node into `out`.
 template <class T>
 void Read(const nlohmann::json& node, std::string_view name, T& out) {
@@ -213,6 +230,19 @@ bool ReadOptional(const nlohmann::json& node, std::string_view name, T& out) {
     }
     out = Within(name, [&] { return As<T>(*it); });
     return true;
+}
+
+// Reads a required number of an object node and checks it lies in min...max: counts and sizes from a
+// designer's file are bounded before anything is allocated for them.
+template <class T>
+void ReadInRange(const nlohmann::json& node, std::string_view name, T& out, T min, T max) {
+    T value{};
+    Read(node, name, value);
+    if (!(value >= min && value <= max)) {
+        throw FieldError(std::string(name), "expected " + TypeName<T>() + " from " + FormatBound(min) +
+                                                " to " + FormatBound(max) + ", found " + FormatBound(value));
+    }
+    out = value;
 }
 
 template <class F>
@@ -249,6 +279,17 @@ T SettingsAsset::Get(std::string_view path, T defaultValue) const {
     } catch (const asset::FieldError& error) {
         throw AssetError(file_, asset::JoinPath(path, error.path()), error.problem());
     }
+}
+
+template <class T>
+T SettingsAsset::GetInRange(std::string_view path, T min, T max) const {
+    const T value = Get<T>(path);
+    if (!(value >= min && value <= max)) {
+        throw AssetError(file_, std::string(path),
+                         "expected " + asset::TypeName<T>() + " from " + asset::FormatBound(min) + " to " +
+                             asset::FormatBound(max) + ", found " + asset::FormatBound(value));
+    }
+    return value;
 }
 
 }  // namespace engine

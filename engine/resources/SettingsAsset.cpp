@@ -157,14 +157,11 @@ SettingsAsset SettingsAsset::Parse(std::string_view text, std::string file) {
     std::shared_ptr<const nlohmann::json> root;
     try {
         root = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
-    } catch (const nlohmann::json::parse_error& error) {
-        // Drop the library's "[json.exception.parse_error.101] " tag; the rest says where and what.
-        std::string_view what = error.what();
-        if (const auto tag = what.find("] ");
-            what.starts_with("[json.exception") && tag != std::string_view::npos) {
-            what.remove_prefix(tag + 2);
-        }
-        throw AssetError(std::move(file), "", fmt::format("malformed JSON: {}", what));
+    } catch (const nlohmann::json::exception& error) {
+        // A parse error, or a number beyond the double range ("1e400", an out_of_range error); the
+        // library's "[json.exception.parse_error.101] " tag is dropped, the rest says where and what.
+        throw AssetError(std::move(file), "",
+                         fmt::format("malformed JSON: {}", asset::WithoutLibraryTag(error.what())));
     }
     return SettingsAsset(std::move(file), std::move(root));
 }
@@ -230,5 +227,7 @@ ENGINE_SETTINGS_ASSET_GET(std::vector<int>)
 ENGINE_SETTINGS_ASSET_GET(std::vector<float>)
 ENGINE_SETTINGS_ASSET_GET(std::vector<std::string>)
 #undef ENGINE_SETTINGS_ASSET_GET
+template int SettingsAsset::GetInRange<int>(std::string_view path, int min, int max) const;
+template float SettingsAsset::GetInRange<float>(std::string_view path, float min, float max) const;
 
 }  // namespace engine

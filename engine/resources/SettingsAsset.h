@@ -37,6 +37,11 @@ public:
     template <class T>
     T Get(std::string_view path, T defaultValue) const;
 
+    // The value at a field path, which must lie in min...max (counts, sizes and lengths that something
+    // is allocated for); an AssetError naming the range otherwise.
+    template <class T>
+    T GetInRange(std::string_view path, T min, T max) const;
+
     bool Has(std::string_view path) const;
     const std::string& file() const { return file_; }
     const nlohmann::json& json() const { return *root_; }

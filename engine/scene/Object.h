@@ -50,8 +50,7 @@ public:
     Ref(T* target) : life_(target ? AsObject(target)->life() : nullptr) {}
     Ref(T& target) : life_(AsObject(&target)->life()) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     T* get() const {
         if (!life_ || life_->object == nullptr) {
@@ -60,6 +59,9 @@ public:
         return static_cast<T*>(life_->object);
     }
     explicit operator bool() const { return get() != nullptr; }
+    // Whether the handle was never given a target (or was reset), whatever became of the target: the
+    // handle itself, not the object's life.
+    bool IsEmpty() const { return life_ == nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     void reset() { life_.reset(); }
@@ -71,7 +73,8 @@ public:
 private:
     template <class U>
     static const Object* AsObject(U* target) {
-        static_assert(std::is_base_of_v<Object, std::remove_const_t<U>>, "Ref targets scene objects or components");
+        static_assert(std::is_base_of_v<Object, std::remove_const_t<U>>,
+                      "Ref targets scene objects or components");
         return target;
     }
 

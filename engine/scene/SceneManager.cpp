@@ -35,6 +35,7 @@ struct SceneOperation {
     float progress = 0.0f;
     bool othersUnloaded = false;  // a single load has ended the other scenes
     bool done = false;
+    std::string error;  // a load whose build failed
     std::vector<std::function<void(AsyncOperation&)>> completed;
 };
 
@@ -73,6 +74,7 @@ void ListenerList<Args...>::Call(const Args&... args) {
 
 template class ListenerList<SceneHandle, LoadSceneMode>;
 template class ListenerList<SceneHandle>;
+template class ListenerList<SceneHandle, std::string>;
 
 }  // namespace detail
 
@@ -121,6 +123,12 @@ float AsyncOperation::progress() const {
 }
 SceneHandle AsyncOperation::scene() const {
     return SceneHandle(operation_->record);
+}
+bool AsyncOperation::failed() const {
+    return !operation_->error.empty();
+}
+const std::string& AsyncOperation::error() const {
+    return operation_->error;
 }
 
 void AsyncOperation::OnCompleted(std::function<void(AsyncOperation&)> callback) {
@@ -270,9 +278,11 @@ void SceneManager::Advance() {
         }
         pending_.pop_front();
         if (operation->isLoad) {
-            BuildScene(operation->record, operation->builder,
-                       operation->mode == LoadSceneMode::Single || !active_);
-            loaded_.Call(SceneHandle(operation->record), operation->mode);
+            if (BuildScene(*operation, operation->mode == LoadSceneMode::Single || !active_)) {
+                loaded_.Call(SceneHandle(operation->record), operation->mode);
+            } else {
+                failed_.Call(SceneHandle(operation->record), operation->error);
+            }
         } else if (operation->record->state == State::Unloading) {
             UnloadNow(operation->record);
         }
@@ -291,8 +301,8 @@ bool SceneManager::UnloadOthers(const std::shared_ptr<detail::SceneRecord>& keep
     return any;
 }
 
-void SceneManager::BuildScene(const std::shared_ptr<detail::SceneRecord>& record, const SceneBuilder& builder,
-                              bool makeActive) {
+bool SceneManager::BuildScene(detail::SceneOperation& operation, bool makeActive) {
+    const std::shared_ptr<detail::SceneRecord>& record = operation.record;
     Scene& scene = engine_.CreateScene(record->name, record->path);
     record->scene = &scene;
     // Awake and OnEnable wait for the end of this block, after every component has been injected.
@@ -300,19 +310,34 @@ void SceneManager::BuildScene(const std::shared_ptr<detail::SceneRecord>& record
     try {
         // Made first, so that the extra bindings of this load are never left for another scene.
         record->container = project_.CreateSceneContainer();
-        builder(scene);
+        operation.builder(scene);
         for (di::Installer* installer : scene.FindObjectsOfType<di::Installer>(true)) {
             record->container->Install(*installer);
         }
         record->container->Start();
         record->container->InjectScene(scene);
     } catch (const std::exception& e) {
-        log::Error(fmt::format("Scene '{}' failed to build: {}", record->path, e.what()));
+        operation.error = fmt::format("Scene '{}' failed to build: {}", record->path, e.what());
+        log::Error(operation.error);
+        // Nothing of a half-built scene may wake: its objects are switched off before the awake
+        // batch ends, then go with the scene at the end of the frame, and its container after.
+        for (SceneObject* root : scene.GetRootObjects()) {
+            root->SetActive(false);
+        }
+        record->scene = nullptr;
+        record->state = State::Unloaded;
+        std::erase(scenes_, record);
+        engine_.UnloadScene(scene);
+        if (record->container) {
+            retired_.push_back(std::move(record->container));
+        }
+        return false;
     }
     record->state = State::Loaded;
     if (makeActive) {
         active_ = record;
     }
+    return true;
 }
 
 void SceneManager::UnloadNow(const std::shared_ptr<detail::SceneRecord>& record) {
@@ -358,6 +383,13 @@ SceneManager::ListenerId SceneManager::AddSceneUnloadedListener(std::function<vo
 }
 void SceneManager::RemoveSceneUnloadedListener(ListenerId id) {
     unloaded_.Remove(id);
+}
+SceneManager::ListenerId SceneManager::AddSceneLoadFailedListener(
+    std::function<void(SceneHandle, std::string)> listener) {
+    return failed_.Add(std::move(listener));
+}
+void SceneManager::RemoveSceneLoadFailedListener(ListenerId id) {
+    failed_.Remove(id);
 }
 
 SceneHandle SceneManager::GetSceneAt(int index) const {

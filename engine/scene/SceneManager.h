@@ -87,6 +87,10 @@ public:
     float progress() const;
     // The scene loaded or unloaded.
     SceneHandle scene() const;
+    // A load whose scene failed to build: done, and the scene is not loaded.
+    bool failed() const;
+    // What went wrong, naming the scene's path; empty unless failed.
+    const std::string& error() const;
     // Called once when the operation is done, after the scene-loaded or scene-unloaded listeners;
     // at once when it is done already.
     void OnCompleted(std::function<void(AsyncOperation&)> callback);
@@ -111,6 +115,10 @@ using SceneBuilder = std::function<void(Scene&)>;
 // every scene component that is a di::Installer; the container starts, every component of the
 // scene is injected, and only then do the components get Awake and OnEnable. The scene-loaded
 // listeners follow, then the operation's completion callbacks.
+// A builder (or an installer, or an injection) that throws leaves no half-built scene behind: what was
+// built is unloaded before any of it wakes, the error is logged with the scene's path, the scene is
+// never marked loaded, and instead of the scene-loaded listeners the load-failed listeners are
+// called (the operation completes as failed).
 // Unloading: the scene leaves the scene list and the unloaded listeners are called; the engine
 // ends its objects (OnDisable, OnDestroy) at the end of the frame, and its container is disposed
 // on the next frame, so the objects can use their services to the last.
@@ -158,6 +166,9 @@ public:
     void RemoveSceneLoadedListener(ListenerId id);
     ListenerId AddSceneUnloadedListener(std::function<void(SceneHandle)> listener);
     void RemoveSceneUnloadedListener(ListenerId id);
+    // The scene (no longer valid) and the error text.
+    ListenerId AddSceneLoadFailedListener(std::function<void(SceneHandle, std::string)> listener);
+    void RemoveSceneLoadFailedListener(ListenerId id);
 
     // The scenes open or opening, in the order their loads were requested; without the persistent one.
     int sceneCount() const { return static_cast<int>(scenes_.size()); }
@@ -186,8 +197,8 @@ private:
                                                         int frames);
     std::shared_ptr<detail::SceneOperation> RequestUnload(const std::shared_ptr<detail::SceneRecord>& record);
     bool UnloadOthers(const std::shared_ptr<detail::SceneRecord>& keep);
-    void BuildScene(const std::shared_ptr<detail::SceneRecord>& record, const SceneBuilder& builder,
-                    bool makeActive);
+    // False, with the error in the operation, when the build failed and the scene is gone again.
+    bool BuildScene(detail::SceneOperation& operation, bool makeActive);
     void UnloadNow(const std::shared_ptr<detail::SceneRecord>& record);
     void Finish(const std::shared_ptr<detail::SceneOperation>& operation);
     std::shared_ptr<detail::SceneRecord> FindRecord(const SceneHandle& handle) const;
@@ -204,7 +215,8 @@ private:
     std::vector<std::unique_ptr<di::Container>> retired_;
     detail::ListenerList<SceneHandle, LoadSceneMode> loaded_;
     detail::ListenerList<SceneHandle> unloaded_;
-    int frame_ = 0;  // Advance calls so far
+    detail::ListenerList<SceneHandle, std::string> failed_;
+    int frame_ = 0;                // Advance calls so far
     std::uint64_t frameHook_ = 0;  // the engine's frame hook that advances it
 };
 

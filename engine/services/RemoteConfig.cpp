@@ -100,13 +100,38 @@ float RemoteConfig::GetFloat(std::string_view key, float defaultValue) const {
         return defaultValue;
     }
     const auto& [value, source] = it->second;
-    if (value.is_number() && std::isfinite(value.get<double>())) {
-        return value.get<float>();
+    if (value.is_number()) {
+        const double number = value.get<double>();
+        if (std::isfinite(number) && std::fabs(number) <= std::numeric_limits<float>::max()) {
+            return static_cast<float>(number);
+        }
     }
     WarnOnce(key, "float",
-             fmt::format("RemoteConfig: '{}' in '{}' is {}, not a number; using the default {}", key, source,
+             fmt::format("RemoteConfig: '{}' in '{}' is {}, not a float; using the default {}", key, source,
                          value.dump(), defaultValue));
     return defaultValue;
+}
+
+int RemoteConfig::GetInt(std::string_view key, int defaultValue, int min, int max) const {
+    const int value = GetInt(key, defaultValue);
+    if (value < min || value > max) {
+        WarnOnce(key, "int range",
+                 fmt::format("RemoteConfig: '{}' is {}, outside {}...{}; using the default {}", key, value,
+                             min, max, defaultValue));
+        return defaultValue;
+    }
+    return value;
+}
+
+float RemoteConfig::GetFloat(std::string_view key, float defaultValue, float min, float max) const {
+    const float value = GetFloat(key, defaultValue);
+    if (!(value >= min && value <= max)) {
+        WarnOnce(key, "float range",
+                 fmt::format("RemoteConfig: '{}' is {}, outside {}...{}; using the default {}", key, value,
+                             min, max, defaultValue));
+        return defaultValue;
+    }
+    return value;
 }
 
 }  // namespace engine

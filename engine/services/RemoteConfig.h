@@ -12,7 +12,8 @@ namespace engine {
 // the data folder's "remote_config.json", a JSON object of numbers by key, and a file of the same
 // form in the user's data folder overrides them key by key. A missing file is no error; a malformed
 // file, or an entry that is missing or is not a number of the type asked for, gives the default and
-// a warning (once per key and type).
+// a warning (once per key and type). Values come from outside the game: callers give the range that
+// the game can use.
 class RemoteConfig {
 public:
     // The resource path of the packed values.
@@ -30,7 +31,11 @@ public:
     static std::filesystem::path DefaultOverridePath(std::string_view gameName);
 
     int GetInt(std::string_view key, int defaultValue) const;
+    // A number beyond the float range is not a float: the default, with the warning.
     float GetFloat(std::string_view key, float defaultValue) const;
+    // As above, and a value outside min...max also gives the default and a warning (once per key).
+    int GetInt(std::string_view key, int defaultValue, int min, int max) const;
+    float GetFloat(std::string_view key, float defaultValue, float min, float max) const;
 
 private:
     struct Values;

@@ -6,12 +6,11 @@ namespace engine {
 
 void from_json(const nlohmann::json& node, Font& font) {
     asset::Read(node, "file", font.file);
-    asset::Read(node, "size", font.size);
+    // Every glyph is drawn into an atlas at this size; beyond a screen's height it is a typo.
+    constexpr int kMaxPixelSize = 1024;
+    asset::ReadInRange(node, "size", font.size, 1, kMaxPixelSize);
     if (font.file.empty()) {
         throw asset::FieldError("file", "expected the path of a TrueType file, found an empty string");
-    }
-    if (font.size <= 0) {
-        throw asset::FieldError("size", "expected a positive pixel size, found " + std::to_string(font.size));
     }
 }
 

@@ -65,6 +65,10 @@ private:
     static bool IsNone(const T& obj) {
         if constexpr (requires { obj.has_value(); }) {
             return !obj.has_value();
+        } else if constexpr (requires { obj.IsEmpty(); }) {
+            // An engine handle compares equal to null once its object is destroyed; the reference
+            // itself is what is tested here.
+            return obj.IsEmpty();
         } else {
             return obj == nullptr;
         }

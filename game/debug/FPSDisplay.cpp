@@ -28,15 +28,16 @@ void FPSDisplay::Awake() {
 
 void FPSDisplay::FixedUpdate() {
     const auto now = _clock();
-    times.push_back(static_cast<float>(std::chrono::duration_cast<std::chrono::milliseconds>(now - sw).count()));
+    times.push_back(
+        static_cast<float>(std::chrono::duration_cast<std::chrono::milliseconds>(now - sw).count()));
     while (times.size() > MAX_TIMES) {
         times.pop_front();
     }
     const auto [low, high] = std::minmax_element(times.begin(), times.end());
     const double mean = std::accumulate(times.begin(), times.end(), 0.0) / static_cast<double>(times.size());
-    if (_textComponent != nullptr) {
-        _textComponent->text(fmt::format("{:.1f} ms ({:.0f} fps) \nfrom {:.1f} \nto {:.1f}", RoundTo(mean, 1),
-                                         RoundTo(1000.0 / mean, 0), RoundTo(*low, 1), RoundTo(*high, 1)));
+    if (engine::Text* text = _textComponent.get()) {
+        text->text(fmt::format("{:.1f} ms ({:.0f} fps) \nfrom {:.1f} \nto {:.1f}", RoundTo(mean, 1),
+                               RoundTo(1000.0 / mean, 0), RoundTo(*low, 1), RoundTo(*high, 1)));
     }
     sw = _clock();
 }

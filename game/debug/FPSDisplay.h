@@ -30,7 +30,8 @@ protected:
 
 private:
     Clock _clock;
-    engine::Text* _textComponent = nullptr;
+    // Found on the object, not made by this component: a handle, so a destroyed text is never written.
+    engine::Ref<engine::Text> _textComponent;
     std::chrono::steady_clock::time_point sw;  // when the stopwatch last started
     std::deque<float> times;
 };

@@ -52,6 +52,12 @@ void LoadAction::Execute(SceneQueue& queue) {
                 self->OnSceneLoaded(scene, mode);
             }
         });
+    failListener_ = manager.AddSceneLoadFailedListener(
+        [weak = weak_from_this()](const engine::SceneHandle& scene, const std::string& error) {
+            if (const auto self = weak.lock()) {
+                self->OnSceneLoadFailed(scene, error);
+            }
+        });
     manager.projectContainer().SetNextSceneExtraBindings(_extraBindings);
     if (_isAsync) {
         manager.LoadSceneAsync(_sceneName, _mode);
@@ -78,6 +84,20 @@ void LoadAction::OnSceneLoaded(const engine::SceneHandle& scene, engine::LoadSce
     _queue->CompleteCurrent();  // may end this action
 }
 
+void LoadAction::OnSceneLoadFailed(const engine::SceneHandle& scene, const std::string& error) {
+    if (scene.path() != _sceneName || !_isLoading) {
+        return;
+    }
+    // The scene manager has logged the error itself.
+    Log::Info("LoadScene canceled: " + error);
+    _isLoading = false;
+    StopListening();
+    if (_onCanceled) {
+        _onCanceled();
+    }
+    _queue->CompleteCurrent();  // may end this action
+}
+
 void LoadAction::Cancel(SceneQueue&) {
     if (_isLoading) {
         _isLoading = false;
@@ -98,6 +118,10 @@ void LoadAction::StopListening() {
     if (listener_) {
         _queue->sceneManager().RemoveSceneLoadedListener(*listener_);
         listener_.reset();
+    }
+    if (failListener_) {
+        _queue->sceneManager().RemoveSceneLoadFailedListener(*failListener_);
+        failListener_.reset();
     }
 }
 

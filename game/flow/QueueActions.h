@@ -56,6 +56,8 @@ public:
 
 private:
     void OnSceneLoaded(const engine::SceneHandle& scene, engine::LoadSceneMode mode);
+    // A scene that failed to build ends the action through its cancel path.
+    void OnSceneLoadFailed(const engine::SceneHandle& scene, const std::string& error);
     void StopListening();
 
     std::string _sceneName;
@@ -68,6 +70,7 @@ private:
     SceneQueue* _queue = nullptr;
     bool _isLoading = false;
     std::optional<engine::SceneManager::ListenerId> listener_;
+    std::optional<engine::SceneManager::ListenerId> failListener_;
 };
 
 // Unloads one scene in the background, named by path or by handle.

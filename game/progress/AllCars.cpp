@@ -5,12 +5,14 @@
 namespace game {
 
 const CarTemplate* CarsById::Find(int id) const {
-    const auto it = std::find_if(entries_.begin(), entries_.end(), [id](const auto& e) { return e.first == id; });
+    const auto it =
+        std::find_if(entries_.begin(), entries_.end(), [id](const auto& e) { return e.first == id; });
     return it == entries_.end() ? nullptr : it->second;
 }
 
 void CarsById::Set(int id, const CarTemplate& car) {
-    const auto it = std::find_if(entries_.begin(), entries_.end(), [id](const auto& e) { return e.first == id; });
+    const auto it =
+        std::find_if(entries_.begin(), entries_.end(), [id](const auto& e) { return e.first == id; });
     if (it == entries_.end()) {
         entries_.emplace_back(id, &car);
     } else {

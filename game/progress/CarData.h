@@ -10,7 +10,8 @@ namespace game {
 // On the root of every car template: the link from a car to its identity.
 class CarData final : public engine::Component {
 public:
-    explicit CarData(std::shared_ptr<const CarSettings> carSettings) : m_carSettings(std::move(carSettings)) {}
+    explicit CarData(std::shared_ptr<const CarSettings> carSettings)
+        : m_carSettings(std::move(carSettings)) {}
 
     const std::shared_ptr<const CarSettings> m_carSettings;
 };

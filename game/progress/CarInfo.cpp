@@ -1,13 +1,15 @@
 #include "game/progress/CarInfo.h"
 
 #include "game/progress/GameSettings.h"
+#include "game/util/IntMath.h"
 
 namespace game {
 
 namespace {
 
 // Stores a changed level, then announces it and the new car level.
-void SetLevel(CarInfo& info, int& level, int value, GameSettings::Property<int>& stored, Message<int>& changed) {
+void SetLevel(CarInfo& info, int& level, int value, GameSettings::Property<int>& stored,
+              Message<int>& changed) {
     if (level == value) {
         return;
     }
@@ -24,6 +26,10 @@ CarInfo::CarInfo()
       _nitroUpgrade(GameSettings::m_Instance().m_nitroUpgradesCount.m_value),
       _engineUpgrade(GameSettings::m_Instance().m_engineUpgradesCount.m_value) {}
 
+int CarInfo::m_carLevel() const {
+    return int_math::Saturate(std::int64_t{_engineUpgrade} + _speedUpgrade + _nitroUpgrade);
+}
+
 void CarInfo::m_speedUpgrade(int value) {
     SetLevel(*this, _speedUpgrade, value, GameSettings::m_Instance().m_speedUpgradesCount, m_onSpeedChanged);
 }
@@ -33,9 +39,12 @@ void CarInfo::m_nitroUpgrade(int value) {
 }
 
 void CarInfo::m_engineUpgrade(int value) {
-    SetLevel(*this, _engineUpgrade, value, GameSettings::m_Instance().m_engineUpgradesCount, m_onEngineChanged);
+    SetLevel(*this, _engineUpgrade, value, GameSettings::m_Instance().m_engineUpgradesCount,
+             m_onEngineChanged);
 }
 
-void CarInstaller::InstallBindings(engine::di::Container& container) { container.Bind<CarInfo>().AsSingle(); }
+void CarInstaller::InstallBindings(engine::di::Container& container) {
+    container.Bind<CarInfo>().AsSingle();
+}
 
 }  // namespace game

@@ -27,7 +27,8 @@ public:
     void m_nitroUpgrade(int value);
     int m_engineUpgrade() const { return _engineUpgrade; }
     void m_engineUpgrade(int value);
-    int m_carLevel() const { return _engineUpgrade + _speedUpgrade + _nitroUpgrade; }
+    // The sum, limited to the int range.
+    int m_carLevel() const;
 
 private:
     int _speedUpgrade;

@@ -1,11 +1,17 @@
 #include "game/progress/GameSettings.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <optional>
 
 #include "engine/prefs/DevicePreferences.h"
 #include "engine/services/SystemLanguage.h"
+#include "game/core/Log.h"
 #include "game/progress/IntText.h"
+#include "game/util/IntMath.h"
 
 namespace game {
 
@@ -15,20 +21,63 @@ std::string DefaultLanguage() {
     return engine::SystemLanguage() == engine::Language::Russian ? "Russian" : "English";
 }
 
+template <class T>
+constexpr engine::PreferenceStore::Entry::Type StoredType() {
+    using Type = engine::PreferenceStore::Entry::Type;
+    return std::is_same_v<T, float> ? Type::Float : std::is_same_v<T, std::string> ? Type::String : Type::Int;
+}
+
+template <class T>
+const char* TypeWord() {
+    if constexpr (std::is_same_v<T, int>) {
+        return "32-bit integer";
+    } else if constexpr (std::is_same_v<T, float>) {
+        return "float";
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return "bool (an integer)";
+    } else {
+        return "string";
+    }
+}
+
 }  // namespace
 
 template <class T>
 void GameSettings::Property<T>::LoadSetting() {
     auto& store = engine::DevicePreferences();
-    if constexpr (std::is_same_v<T, int>) {
-        m_value = store.GetInt(_settingName, _defaultValue);
-    } else if constexpr (std::is_same_v<T, float>) {
-        m_value = store.GetFloat(_settingName, _defaultValue);
-    } else if constexpr (std::is_same_v<T, bool>) {
-        m_value = store.GetInt(_settingName, _defaultValue ? 1 : 0) != 0;
-    } else {
-        m_value = store.GetString(_settingName, _defaultValue);
+    const auto held = store.Find(_settingName);
+    if (!held) {
+        m_value = _defaultValue;
+        return;
     }
+    std::optional<T> value;
+    if constexpr (std::is_same_v<T, int>) {
+        value = store.TryGetInt(_settingName);
+    } else if constexpr (std::is_same_v<T, float>) {
+        value = store.TryGetFloat(_settingName);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (const auto number = store.TryGetInt(_settingName)) {
+            value = *number != 0;
+        }
+    } else {
+        value = store.TryGetString(_settingName);
+    }
+    if (value) {
+        if (held->type != StoredType<T>()) {
+            Log::Warning(fmt::format("GameSettings: '{}' held the {} {}; read it as a {}", _settingName,
+                                     engine::ToString(held->type), held->text, TypeWord<T>()));
+        }
+        m_value = std::move(*value);
+        return;
+    }
+    // Never thrown away: the next save overwrites the key, so the value moves to a key of its own.
+    const std::string backup = _settingName + "#unreadable";
+    store.CopyKey(_settingName, backup);
+    Log::Error(
+        fmt::format("GameSettings: '{}' holds the {} {}, which is not a {}; kept it under '{}' and using "
+                    "the default",
+                    _settingName, engine::ToString(held->type), held->text, TypeWord<T>(), backup));
+    m_value = _defaultValue;
 }
 
 template <class T>
@@ -59,17 +108,32 @@ template class GameSettings::Property<float>;
 template class GameSettings::Property<bool>;
 template class GameSettings::Property<std::string>;
 
+GameSettings::WriteGroup::WriteGroup() : group_(engine::DevicePreferences()) {}
+
 GameSettings::GameSettings() : m_language("GameSettings#language", DefaultLanguage()) {
-    _allValues = {&m_sessionCount,       &m_gamesCount,          &m_upgradeGameIndex,    &m_registeredUnixTime,
-                  &m_speedUpgradesCount, &m_nitroUpgradesCount,  &m_engineUpgradesCount, &m_pickedCarId,
-                  &_openedCars,          &m_unit,                &m_goldCount,           &m_timeRecord,
-                  &_soundEnabled,        &_musicEnabled,         &m_language,            &m_transmissionUpRarities};
+    _allValues = {&m_sessionCount,
+                  &m_gamesCount,
+                  &m_upgradeGameIndex,
+                  &m_registeredUnixTime,
+                  &m_speedUpgradesCount,
+                  &m_nitroUpgradesCount,
+                  &m_engineUpgradesCount,
+                  &m_pickedCarId,
+                  &_openedCars,
+                  &m_unit,
+                  &m_goldCount,
+                  &m_timeRecord,
+                  &_soundEnabled,
+                  &_musicEnabled,
+                  &m_language,
+                  &m_transmissionUpRarities};
     LoadSettings();
     if (m_registeredUnixTime.m_value == 0) {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
-        m_registeredUnixTime.m_value = static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now).count();
+        m_registeredUnixTime.m_value = static_cast<int>(std::clamp<decltype(seconds)>(seconds, 0, INT_MAX));
     }
-    m_sessionCount.SetAndSave(m_sessionCount.m_value + 1);
+    m_sessionCount.SetAndSave(int_math::SaturatingAdd(m_sessionCount.m_value, 1));
 }
 
 void GameSettings::m_soundEnabled(bool value) {
@@ -96,6 +160,7 @@ void GameSettings::LoadSettings() {
 }
 
 void GameSettings::SaveSettings() {
+    WriteGroup group;
     for (IProperty* property : _allValues) {
         property->SaveSetting(false);
     }
@@ -104,6 +169,7 @@ void GameSettings::SaveSettings() {
 }
 
 void GameSettings::ResetSettings() {
+    WriteGroup group;
     for (IProperty* property : _allValues) {
         property->ResetSetting();
     }
@@ -121,6 +187,7 @@ void GameSettings::OpenCar(int id) {
 }
 
 void GameSettings::OpenCars(const std::vector<int>& carsId) {
+    WriteGroup group;
     for (int id : carsId) {
         if (!IsCarOpened(id)) {
             OpenCar(id);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/prefs/PreferenceStore.h"
 #include "game/core/Message.h"
 #include "game/core/Singleton.h"
 
@@ -12,8 +13,25 @@ namespace game {
 // Everything the game remembers between launches, each value under its own key of the device's
 // preference store. One instance per process, created on first use; creating it loads every key and
 // counts the launch.
+//
+// A stored value of another type than its property's is converted where nothing is lost (the text
+// "5000" or the real 5000.0 for an int); one that does not convert (a word, a fraction, an integer
+// beyond 32 bits) is kept under "<key>#unreadable" with an error in the log, and the property takes its
+// default.
 class GameSettings : public Singleton<GameSettings> {
 public:
+    // One game operation saved as one: every SetAndSave (and every other save) while a group lives
+    // reaches the disk in a single commit when the outermost group ends, so a killed game keeps all
+    // of it or none. Nested groups join the outer one; a failed commit keeps everything pending for
+    // the next flush.
+    class WriteGroup {
+    public:
+        WriteGroup();
+
+    private:
+        engine::PreferenceStore::WriteGroup group_;
+    };
+
     class IProperty {
     public:
         virtual ~IProperty() = default;

@@ -1,5 +1,7 @@
 #include "game/progress/Player.h"
 
+#include <fmt/format.h>
+
 #include <climits>
 
 #include "engine/random/Random.h"
@@ -11,9 +13,20 @@ namespace game {
 
 Player::Player(engine::di::Container& container)
     : _goldCount(GameSettings::m_Instance().m_goldCount.m_value),
-      _allCars(&container.Resolve<AllCars>("Player")) {}
+      _allCars(&container.Resolve<AllCars>("Player")) {
+    if (_goldCount < 0) {
+        Log::Error(
+            fmt::format("Player: the stored gold {} is below zero; the balance starts at 0", _goldCount));
+        _goldCount = 0;
+    }
+}
 
 void Player::m_goldCount(int value) {
+    // A balance is never negative: a price above the gold takes what there is.
+    if (value < 0) {
+        Log::Error(fmt::format("Player: a gold balance of {} was asked for; it stays at 0", value));
+        value = 0;
+    }
     if (value == _goldCount) {
         return;
     }
@@ -35,6 +48,7 @@ void Player::Init() {
 }
 
 void Player::OpenNewRandomCar() {
+    GameSettings::WriteGroup group;
     auto& settings = GameSettings::m_Instance();
     const auto& golden = _allCars->m_goldenCarsById();
     std::vector<int> candidates;
@@ -54,6 +68,8 @@ void Player::OpenNewRandomCar() {
     settings.OpenCar(candidates[static_cast<std::size_t>(pick)]);
 }
 
-void PlayerInstaller::InstallBindings(engine::di::Container& container) { container.Bind<Player>().AsSingle(); }
+void PlayerInstaller::InstallBindings(engine::di::Container& container) {
+    container.Bind<Player>().AsSingle();
+}
 
 }  // namespace game

@@ -29,8 +29,8 @@ void CarAI::CalcSwitchRange() {
         return;
     }
     const GameSettings& settings = GameSettings::m_Instance();
-    const auto racesSinceUpgrade =
-        static_cast<float>(settings.m_gamesCount.m_value - settings.m_upgradeGameIndex.m_value);
+    const auto racesSinceUpgrade = static_cast<float>(
+        static_cast<std::int64_t>(settings.m_gamesCount.m_value) - settings.m_upgradeGameIndex.m_value);
     const float learnedChance = _config->m_transmissionDifficultCurve.Evaluate(racesSinceUpgrade);
     float target = _targetSwitchRange;
     const CarEngineByLevel* data = _carEngine->m_carEngineData();

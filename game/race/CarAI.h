@@ -28,7 +28,7 @@ protected:
 private:
     void CalcSwitchRange();
 
-    CarEngine* _carEngine = nullptr;
+    engine::Ref<CarEngine> _carEngine;  // found on the object, not owned
     float _targetSwitchRange = 0.0f;
     engine::Ref<DragRaceManager> _dragRaceManager;
     const CarAIConfig* _config = nullptr;

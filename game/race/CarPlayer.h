@@ -43,7 +43,7 @@ private:
     engine::Routine AutoGassing();
     void StopAutoGassing();
 
-    CarEngine* _car = nullptr;
+    engine::Ref<CarEngine> _car;  // found on the object, not owned
     // The car's shifts, followed from Awake until this player ends.
     Subscription _onTransmissionUp;
     engine::Ref<DragRaceManager> _dragRaceManager;

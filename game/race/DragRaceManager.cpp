@@ -22,6 +22,7 @@
 #include "game/progress/AllCars.h"
 #include "game/progress/CarInfo.h"
 #include "game/progress/GameSettings.h"
+#include "game/progress/Player.h"
 #include "game/race/CarAI.h"
 #include "game/race/CarAIConfig.h"
 #include "game/race/CarEngine.h"
@@ -32,6 +33,7 @@
 #include "game/race/TransmissionUpProbability.h"
 #include "game/ui/GameOverView.h"
 #include "game/ui/HUDView.h"
+#include "game/util/IntMath.h"
 #include "game/util/SceneObjectExtension.h"
 
 namespace game {
@@ -65,6 +67,7 @@ void DragRaceManager::Inject(engine::di::Container& container) {
     _allCars = &container.Resolve<AllCars>("DragRaceManager");
     _transmissionUpProbability = &container.Resolve<TransmissionUpProbability>("DragRaceManager");
     _remoteConfig = container.TryResolve<engine::RemoteConfig>();
+    _player = container.TryResolve<Player>();
     _renderer = container.TryResolve<engine::Renderer>();
 }
 
@@ -108,8 +111,8 @@ void DragRaceManager::StartRace() {
     // The opponents share one set of parameters, never above the player's levels in any of the three
     // and at least the difficulty times them.
     const GameSettings& settings = GameSettings::m_Instance();
-    const auto racesSinceUpgrade =
-        static_cast<float>(settings.m_gamesCount.m_value - settings.m_upgradeGameIndex.m_value);
+    const auto racesSinceUpgrade = static_cast<float>(
+        static_cast<std::int64_t>(settings.m_gamesCount.m_value) - settings.m_upgradeGameIndex.m_value);
     const float difficulty = engine::Clamp01(_carAIConfig->m_difficultCurve.Evaluate(racesSinceUpgrade));
     const float rE = engine::Random::Range(difficulty, 1.0f);
     const float rS = engine::Random::Range(difficulty, 1.0f);
@@ -434,7 +437,7 @@ void DragRaceManager::KeepScreenShot() {
     camera->cullingMask(m_screenshotLayerMask);
     camera->targetTexture(target);
     _renderer->RenderCamera(*camera);
-    engine::Image picture;
+    engine::Bitmap picture;
     if (_renderer->ReadPixels(*target, picture)) {
         _finishScreenShot = std::make_shared<engine::Texture>(std::move(picture), "FinishScreenShot");
     }
@@ -450,9 +453,12 @@ void DragRaceManager::GameOver() {
     if (HUDView* hud = m_hudView.get()) {
         hud->gameObject().SetActive(false);
     }
+    // The race's end is one operation: the record, the games count, the base reward and the learned
+    // shift table reach the disk together, so a killed game never counts a race without its reward.
+    GameSettings::WriteGroup group;
     SaveRecord();
     GameSettings& settings = GameSettings::m_Instance();
-    settings.m_gamesCount.SetAndSave(settings.m_gamesCount.m_value + 1);
+    settings.m_gamesCount.SetAndSave(int_math::SaturatingAdd(settings.m_gamesCount.m_value, 1));
     GenerateFakeData();
     const auto playerIndex =
         std::find(_finishedCars.begin(), _finishedCars.end(), _playerRaceInfo) - _finishedCars.begin();
@@ -460,6 +466,11 @@ void DragRaceManager::GameOver() {
     SetEnableForEveryone(false);
     _reward =
         RaceRules::Reward(FirstPlaceAward(), LevelRewardMultiplier(), _carInfo->m_carLevel(), _playerPlace);
+    // Paid here rather than on the result screen, which may never be left alive; the rewarded ad there
+    // adds the rest of its multiple.
+    if (_player != nullptr) {
+        _player->m_goldCount(int_math::SaturatingAdd(_player->m_goldCount(), _reward));
+    }
     if (GameOverView* view = m_gameOverView.get()) {
         view->FillGameData(_finishedCars, *_playerRaceInfo, _playerPlace, _reward);
     }
@@ -467,14 +478,24 @@ void DragRaceManager::GameOver() {
     _transmissionUpProbability->SaveData();
 }
 
+// Remote values come from outside: a reward is positive, and a million gold a race is far past any
+// tuning (a thousand races of the largest award still fit the balance's int).
+constexpr std::int32_t kMaxFirstPlaceAward = 1'000'000;
+// The reward rule limits the multiplier to 0...1000 anyway; beyond that a value is a mistake.
+constexpr float kMaxLevelRewardMultiplier = 1000.0f;
+
 std::int32_t DragRaceManager::FirstPlaceAward() const {
     constexpr std::int32_t kDefault = 500;
-    return _remoteConfig != nullptr ? _remoteConfig->GetInt("FirstPlaceAward", kDefault) : kDefault;
+    return _remoteConfig != nullptr
+               ? _remoteConfig->GetInt("FirstPlaceAward", kDefault, 1, kMaxFirstPlaceAward)
+               : kDefault;
 }
 
 float DragRaceManager::LevelRewardMultiplier() const {
     constexpr float kDefault = 30.0f;
-    return _remoteConfig != nullptr ? _remoteConfig->GetFloat("LevelRewardMultiplier", kDefault) : kDefault;
+    return _remoteConfig != nullptr
+               ? _remoteConfig->GetFloat("LevelRewardMultiplier", kDefault, 0.0f, kMaxLevelRewardMultiplier)
+               : kDefault;
 }
 
 void DragRaceManager::SaveRecord() {

@@ -29,6 +29,7 @@ class CarInfo;
 class DragRaceInfo;
 class GameOverView;
 class HUDView;
+class Player;
 class RaceCarInfo;
 class TransmissionUpProbability;
 struct CarAIConfig;
@@ -158,6 +159,8 @@ private:
     TransmissionUpProbability* _transmissionUpProbability = nullptr;
     // Optional: without a bound remote config the reward uses the built-in defaults.
     const engine::RemoteConfig* _remoteConfig = nullptr;
+    // Optional: without a player nothing is paid (tests of the race alone).
+    Player* _player = nullptr;
     // Optional: a front end that draws binds its renderer; headless races only size the finish picture.
     engine::Renderer* _renderer = nullptr;
 

@@ -3,15 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/util/IntMath.h"
+
 namespace game::RaceRules {
 
 std::int32_t Reward(std::int32_t firstPlaceAward, float levelRewardMultiplier, std::int32_t carLevel,
                     std::int32_t place) {
-    const float multiplier = std::clamp(levelRewardMultiplier, 0.0f, 1000.0f);
-    const float levelPart = std::clamp(multiplier * static_cast<float>(carLevel + 1), 0.0f, 10000.0f);
-    const float reward = static_cast<float>(firstPlaceAward) / static_cast<float>(place) + levelPart;
-    // The default rounding mode rounds halves to the even neighbour.
-    return static_cast<std::int32_t>(std::nearbyint(reward));
+    // NaN compares false everywhere and would pass a clamp.
+    const float multiplier =
+        std::isnan(levelRewardMultiplier) ? 0.0f : std::clamp(levelRewardMultiplier, 0.0f, 1000.0f);
+    const float levelPart = std::clamp(multiplier * (static_cast<float>(carLevel) + 1.0f), 0.0f, 10000.0f);
+    const float reward =
+        static_cast<float>(firstPlaceAward) / static_cast<float>(std::max(place, 1)) + levelPart;
+    // The default rounding mode rounds halves to the even neighbour. A huge award passes the int range.
+    return int_math::Saturate(static_cast<std::int64_t>(std::nearbyint(static_cast<double>(reward))));
+}
+
+std::int32_t AdBonus(std::int32_t reward, std::int32_t multiplier) {
+    return int_math::SaturatingMul(reward, int_math::SaturatingSub(multiplier, 1));
 }
 
 std::pair<std::int32_t, std::int32_t> FinishPictureSize(std::int32_t width, std::int32_t height) {

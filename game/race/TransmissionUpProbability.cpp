@@ -12,6 +12,7 @@
 #include "game/core/Log.h"
 #include "game/progress/GameSettings.h"
 #include "game/progress/IntText.h"
+#include "game/util/IntMath.h"
 
 namespace game {
 
@@ -154,7 +155,7 @@ void TransmissionUpProbability::TransmissionUpAtValue(int transmission,
     const int grade = std::clamp(static_cast<int>(transmissionUpRarity), 0, RARITIES_COUNT - 1);
     auto& row = _transmissionRarities[transmission];
     FadeRow(row, _settings.m_maxTapSaves);
-    row[grade] += _settings.m_tapImpact;
+    row[grade] = int_math::SaturatingAdd(row[grade], _settings.m_tapImpact);
 }
 
 void TransmissionUpProbability::SaveData() {

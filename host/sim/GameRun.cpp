@@ -240,8 +240,12 @@ void GameRun::BuyCheapestUpgrade(RaceResult& result) {
     if (cheapest == nullptr) {
         return;
     }
-    cheapest->buy(carInfo);
-    player.m_goldCount(player.m_goldCount() - cheapest->cost);
+    {
+        // The level and its price are one purchase on disk.
+        game::GameSettings::WriteGroup purchase;
+        cheapest->buy(carInfo);
+        player.m_goldCount(player.m_goldCount() - cheapest->cost);
+    }
     result.upgrade = fmt::format("{} for {}", cheapest->name, cheapest->cost);
     if (options_.verbose != nullptr) {
         fmt::print(*options_.verbose, "  bought {} level {} for {} gold\n", cheapest->name,
@@ -359,9 +363,8 @@ RaceResult GameRun::EndRace() {
     if (result.finished) {
         result.place = manager_->m_playerPlace();
         result.time = race.player->m_raceTime;
+        // Paid by the race manager at game over; the result screen's continue only reloads the scene.
         result.reward = manager_->m_reward();
-        // The result screen's continue: the reward is paid, then the scene is reloaded.
-        gold.m_goldCount(gold.m_goldCount() + result.reward);
     } else if (options_.verbose != nullptr) {
         fmt::print(*options_.verbose, "  the player did not finish within {} s\n", kMaxRaceSeconds);
     }

@@ -178,7 +178,7 @@ TEST_F(DesktopAppTest, ScreenshotsAtTheirTimesAndTheExitTime) {
     // 1.2 s of frames of 1/60 s after the race scene was ready, give or take the frame that reached it.
     EXPECT_NEAR(app->framesStepped() - before, 72, 2);
     for (const char* name : {"garage.png", "second.png"}) {
-        const engine::Image shot = engine::LoadPng(dir.path() / name);
+        const engine::Bitmap shot = engine::LoadPng(dir.path() / name);
         EXPECT_EQ(shot.width, 640) << name;
         EXPECT_EQ(shot.height, 360) << name;
         // The sky is blue above, and the red car stands in the middle of the garage view.

@@ -20,17 +20,17 @@ TEST(WindowIcon, AMissingOrBrokenIconIsNamedAndAPlaceholderStandsIn) {
     engine::Resources::SetDataFolder(data.path());
     {
         engine::CaptureLogSink log;
-        EXPECT_EQ(LoadWindowIcon("Icons/missing.png"), engine::PlaceholderImage());
+        EXPECT_EQ(LoadWindowIcon("Icons/missing.png"), engine::PlaceholderBitmap());
         EXPECT_EQ(log.Count(engine::LogLevel::Error, "Icons/missing.png: file not found"), 1);
     }
     {
         engine::CaptureLogSink log;
-        EXPECT_EQ(LoadWindowIcon("Icons/broken.png"), engine::PlaceholderImage());
+        EXPECT_EQ(LoadWindowIcon("Icons/broken.png"), engine::PlaceholderBitmap());
         EXPECT_EQ(log.Count(engine::LogLevel::Error, "Icons/broken.png: is not a PNG file"), 1);
     }
     engine::Resources::SetDataFolder({});
     engine::CaptureLogSink log;
-    const engine::Image icon = LoadWindowIcon("Icons/dragrace.png");
+    const engine::Bitmap icon = LoadWindowIcon("Icons/dragrace.png");
     EXPECT_EQ(icon.width, 256) << "the build's icon";
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }

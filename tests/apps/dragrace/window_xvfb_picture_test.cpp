@@ -48,7 +48,7 @@ TEST(GameUnderXvfb, OpensItsWindowRacesAndSavesAScreenshot) {
     const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
     ASSERT_EQ(status, 0) << log;
 
-    const engine::Image picture = engine::LoadPng(shot);
+    const engine::Bitmap picture = engine::LoadPng(shot);
     EXPECT_EQ(picture.width, 800);
     EXPECT_EQ(picture.height, 450);
     // Two seconds in, the player's red car stands on the grid below a blue sky.

@@ -47,9 +47,9 @@ struct Drawing {
         renderer = std::make_unique<engine::GlesRenderer>();
         renderer->screenSize(platform->drawableSize());
     }
-    engine::Image Screen(engine::Engine& engine) {
+    engine::Bitmap Screen(engine::Engine& engine) {
         renderer->RenderFrame(engine);
-        engine::Image image;
+        engine::Bitmap image;
         EXPECT_TRUE(renderer->ReadScreen(image));
         return image;
     }
@@ -57,7 +57,7 @@ struct Drawing {
     std::unique_ptr<engine::GlesRenderer> renderer;
 };
 
-void Save(const engine::Image& image, const std::string& name) {
+void Save(const engine::Bitmap& image, const std::string& name) {
     engine::SavePng(image, std::filesystem::current_path() / "pictures" / (name + ".png"));
 }
 
@@ -120,7 +120,7 @@ TEST_P(FinishPicture, HasTheComputedSizeAndShowsTheCarsWhereTheyStand) {
     const host::sim::RaceResult result = run.EndRace();
     ASSERT_TRUE(result.finished);
     ASSERT_TRUE(result.finishPicture);
-    const engine::Image& picture = result.finishPicture->image();
+    const engine::Bitmap& picture = result.finishPicture->image();
     Save(picture, "finish_" + std::to_string(screenWidth) + "x" + std::to_string(screenHeight));
 
     const auto [width, height] = game::RaceRules::FinishPictureSize(screenWidth, screenHeight);
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, FinishPicture,
 // Golden pictures: DRAGRACE_UPDATE_GOLDEN=1 rewrites them from what the renderer draws now.
 // Measure: a pixel differs when one of its channels is more than 16 of 255 away; at most 0.5% of the
 // pixels may differ (edges move by a pixel between Mesa's versions, colours by a step or two).
-void ExpectGolden(const engine::Image& actual, const std::string& name) {
+void ExpectGolden(const engine::Bitmap& actual, const std::string& name) {
     const std::filesystem::path golden =
         std::filesystem::path(DRAGRACE_TESTS_DIR) / "content" / "scenes" / "golden" / (name + ".png");
     Save(actual, name);
@@ -172,7 +172,7 @@ void ExpectGolden(const engine::Image& actual, const std::string& name) {
         ASSERT_TRUE(engine::SavePng(actual, golden));
         return;
     }
-    const engine::Image expected = engine::LoadPng(golden);
+    const engine::Bitmap expected = engine::LoadPng(golden);
     const engine::ImageTolerance tolerance{16, 0.005};
     const engine::ImageDifference difference = engine::CompareImages(expected, actual, tolerance.channel);
     if (!engine::ImagesMatch(difference, tolerance)) {
@@ -243,7 +243,7 @@ TEST(CarModels, AMissingOrBrokenModelIsNamedAndDrawnAsThePlaceholder) {
         engine::SceneObject& eye = scene.CreateObject("Camera");
         eye.transform().position({0.0f, 0.5f, -3.0f});
         eye.AddComponent<engine::Camera>().clearFlags(engine::CameraClearFlags::SolidColor);
-        const engine::Image image = drawing.Screen(engine);
+        const engine::Bitmap image = drawing.Screen(engine);
         EXPECT_EQ(image.GetPixel(32, 32), engine::Color(1.0f, 0.0f, 1.0f, 1.0f)) << file;
     }
     engine::Resources::SetDataFolder({});

@@ -1,7 +1,10 @@
 #include "engine/prefs/PreferenceStore.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <limits>
@@ -85,46 +88,78 @@ TEST_F(PreferenceStoreTest, AbsentKeysGiveTheDefault) {
     EXPECT_EQ(log_.entries().size(), 0u);
 }
 
-TEST_F(PreferenceStoreTest, ReadingAnotherTypeGivesTheDefaultAndWarns) {
+TEST_F(PreferenceStoreTest, AValueThatDoesNotConvertGivesTheDefaultAndWarns) {
     struct Case {
-        Type stored;
+        const char* name;
+        const char* sql;  // the value as another program (or an older build) left it
         Type read;
     };
-    const Case cases[] = {{Type::Int, Type::Float},  {Type::Int, Type::String},
-                          {Type::Float, Type::Int},  {Type::Float, Type::String},
-                          {Type::String, Type::Int}, {Type::String, Type::Float}};
-    PreferenceStore store(file_);
+    const Case cases[] = {
+        {"a fraction read as an int", "5.5", Type::Int},
+        {"an int beyond 32 bits read as an int", "5000000000", Type::Int},
+        {"an int a float cannot hold read as a float", "16777217", Type::Float},
+        {"a real beyond the float range read as a float", "1e300", Type::Float},
+        {"a word read as an int", "'abc'", Type::Int},
+        {"a number with a blank read as an int", "' 5'", Type::Int},
+        {"a word read as a float", "'fast'", Type::Float},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(ToString(c.stored)) + " read as " + std::string(ToString(c.read)));
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir / "prefs.sqlite";
+        { PreferenceStore(file).SetInt("other", 1); }
+        ExecOn(file, (std::string("INSERT INTO prefs VALUES('key', ") + c.sql + ")").c_str());
+        PreferenceStore store(file);
         log_.Clear();
-        switch (c.stored) {
-            case Type::Int:
-                store.SetInt("key", 5);
-                break;
-            case Type::Float:
-                store.SetFloat("key", 5.5f);
-                break;
-            case Type::String:
-                store.SetString("key", "5");
-                break;
-        }
-        switch (c.read) {
-            case Type::Int:
-                EXPECT_EQ(store.GetInt("key", -1), -1);
-                break;
-            case Type::Float:
-                EXPECT_EQ(store.GetFloat("key", -1.0f), -1.0f);
-                break;
-            case Type::String:
-                EXPECT_EQ(store.GetString("key", "d"), "d");
-                break;
+        if (c.read == Type::Int) {
+            EXPECT_EQ(store.GetInt("key", -1), -1);
+            EXPECT_EQ(store.TryGetInt("key"), std::nullopt);
+        } else {
+            EXPECT_EQ(store.GetFloat("key", -1.0f), -1.0f);
+            EXPECT_EQ(store.TryGetFloat("key"), std::nullopt);
         }
         ASSERT_EQ(log_.Count(LogLevel::Warning), 1);
         const std::string warning = log_.Texts(LogLevel::Warning)[0];
         EXPECT_NE(warning.find("'key'"), std::string::npos) << warning;
-        EXPECT_NE(warning.find(ToString(c.stored)), std::string::npos) << warning;
+        EXPECT_NE(warning.find(ToString(store.Find("key")->type)), std::string::npos) << warning;
         EXPECT_NE(warning.find(ToString(c.read)), std::string::npos) << warning;
+        // The value itself is kept as it was, and a flush leaves it alone.
+        const auto held = store.Find("key");
+        store.SetInt("other", 2);
+        ASSERT_TRUE(store.Flush());
+        EXPECT_EQ(PreferenceStore(file, PreferenceStore::OpenMode::ReadOnly).Find("key"), held);
     }
+}
+
+TEST_F(PreferenceStoreTest, ValuesOfAnotherTypeConvertWhereNothingIsLost) {
+    {
+        PreferenceStore store(file_);
+        store.SetInt("int", 5);
+        store.SetFloat("float", 5000.0f);
+        store.SetFloat("half", 0.5f);
+        store.SetString("text", "5000");
+        store.SetString("real text", "2.5");
+        store.SetString("integral text", "5000.0");
+        store.SetInt("big", 16777216);
+    }
+    ExecOn(file_, "INSERT INTO prefs VALUES('wide', 5000000000), ('double', 0.1)");
+    PreferenceStore store(file_);
+    EXPECT_EQ(store.GetFloat("int"), 5.0f);
+    EXPECT_EQ(store.GetString("int"), "5");
+    EXPECT_EQ(store.GetInt("float"), 5000);
+    EXPECT_EQ(store.GetString("half"), "0.5");
+    EXPECT_EQ(store.GetInt("text"), 5000);
+    EXPECT_EQ(store.GetFloat("text"), 5000.0f);
+    EXPECT_EQ(store.GetFloat("real text"), 2.5f);
+    EXPECT_EQ(store.GetInt("integral text"), 5000);
+    EXPECT_EQ(store.GetFloat("big"), 16777216.0f);
+    EXPECT_EQ(store.GetString("wide"), "5000000000");
+    EXPECT_EQ(store.GetFloat("double"), 0.1f);
+    EXPECT_EQ(log_.entries().size(), 0u);
+    // A wide integer survives untouched, and can be copied aside whole.
+    store.CopyKey("wide", "wide#copy");
+    EXPECT_EQ(store.Find("wide#copy"), (PreferenceStore::Entry{"wide#copy", Type::Int, "5000000000"}));
+    EXPECT_EQ(store.Find("double")->text, "0.1");
 }
 
 TEST_F(PreferenceStoreTest, DeletionsAreDurableAfterFlush) {
@@ -214,10 +249,101 @@ TEST_F(PreferenceStoreTest, FailedFlushKeepsTheChangesPending) {
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_FALSE(store.Flush());
     EXPECT_EQ(log_.Count(LogLevel::Error, file_.string()), 1);
+    EXPECT_EQ(store.failedFlushCount(), 1);
+    EXPECT_TRUE(store.HasPendingChanges());
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_TRUE(store.Flush());
-    EXPECT_EQ(PreferenceStore(file_).GetInt("k"), 1);
+    EXPECT_FALSE(store.HasPendingChanges());
+    EXPECT_EQ(store.failedFlushCount(), 1);
+    EXPECT_EQ(PreferenceStore(file_, PreferenceStore::OpenMode::ReadOnly).GetInt("k"), 1);
+}
+
+TEST_F(PreferenceStoreTest, AWriteGroupCommitsOnceAtTheEndOfTheOutermostGroup) {
+    PreferenceStore store(file_);
+    const auto durable = [&](std::string_view key) {
+        return PreferenceStore(file_, PreferenceStore::OpenMode::ReadOnly).HasKey(key);
+    };
+    {
+        PreferenceStore::WriteGroup outer(store);
+        store.SetInt("gold", 100);
+        EXPECT_TRUE(store.Flush());
+        {
+            PreferenceStore::WriteGroup inner(store);
+            store.SetInt("level", 2);
+            store.Flush();
+        }
+        EXPECT_FALSE(durable("gold"));
+        EXPECT_FALSE(durable("level"));
+        EXPECT_TRUE(store.HasPendingChanges());
+        store.SetInt("games", 1);
+    }
+    EXPECT_FALSE(store.HasPendingChanges());
+    EXPECT_TRUE(durable("gold"));
+    EXPECT_TRUE(durable("level"));
+    EXPECT_TRUE(durable("games"));
+}
+
+TEST_F(PreferenceStoreTest, AGroupWhoseCommitFailsKeepsEverythingPending) {
+    PreferenceStore store(file_);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        PreferenceStore::WriteGroup group(store);
+        store.SetInt("gold", 100);
+        store.SetInt("level", 2);
+    }
+    EXPECT_EQ(store.failedFlushCount(), 1);
+    EXPECT_TRUE(store.HasPendingChanges());
+    EXPECT_EQ(store.GetInt("gold"), 100);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(store.Flush());
+    const PreferenceStore reread(file_, PreferenceStore::OpenMode::ReadOnly);
+    EXPECT_EQ(reread.GetInt("gold"), 100);
+    EXPECT_EQ(reread.GetInt("level"), 2);
+}
+
+TEST_F(PreferenceStoreTest, AProcessKilledInsideAGroupKeepsNoneOfIt) {
+    { PreferenceStore(file_).SetInt("gold", 1); }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PreferenceStore store(file_);
+        PreferenceStore::WriteGroup group(store);
+        store.SetInt("gold", 2);
+        store.Flush();
+        store.SetInt("level", 1);
+        store.Flush();
+        kill(getpid(), SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    PreferenceStore store(file_);
+    EXPECT_EQ(store.GetInt("gold"), 1);
+    EXPECT_FALSE(store.HasKey("level"));
+}
+
+TEST_F(PreferenceStoreTest, AReadOnlyStoreReadsAndRefusesWrites) {
+    EXPECT_THROW(PreferenceStore(file_, PreferenceStore::OpenMode::ReadOnly), StoreError);
+    EXPECT_FALSE(std::filesystem::exists(file_));
+    {
+        PreferenceStore writer(file_);
+        writer.SetString("name", "ann");
+        writer.Flush();
+        // The writer holds the profile; a reader still gets in.
+        PreferenceStore reader(file_, PreferenceStore::OpenMode::ReadOnly);
+        EXPECT_EQ(reader.GetString("name"), "ann");
+        EXPECT_THROW(reader.SetInt("k", 1), std::logic_error);
+        EXPECT_THROW(reader.DeleteAll(), std::logic_error);
+        EXPECT_TRUE(reader.Flush());
+    }
+    const std::string bytes = ReadBytes(file_);
+    { PreferenceStore reader(file_, PreferenceStore::OpenMode::ReadOnly); }
+    EXPECT_EQ(ReadBytes(file_), bytes);
 }
 
 TEST_F(PreferenceStoreTest, BadFilesAreMovedAsideAndAFreshStoreStarts) {
@@ -238,11 +364,6 @@ TEST_F(PreferenceStoreTest, BadFilesAreMovedAsideAndAFreshStoreStarts) {
          [](const std::filesystem::path& file) {
              ExecOn(file,
                     "CREATE TABLE contacts(name TEXT, phone TEXT); INSERT INTO contacts VALUES('Ann', '1');");
-         }},
-        {"a store of a newer version",
-         [](const std::filesystem::path& file) {
-             { PreferenceStore(file).SetInt("k", 1); }
-             ExecOn(file, "PRAGMA user_version=2");
          }},
         {"a truncated store",
          [](const std::filesystem::path& file) {

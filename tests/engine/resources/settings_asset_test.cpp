@@ -145,6 +145,42 @@ TEST(SettingsAsset, MalformedTextIsAnErrorNamingTheFileAndPlace) {
     }
 }
 
+TEST(SettingsAsset, NumbersBeyondTheirRangeAreErrorsNamingTheFileAndTheField) {
+    try {
+        SettingsAsset::Parse(R"({"m_drag": 1e400})", "huge.json");
+        ADD_FAILURE() << "parsed";
+    } catch (const AssetError& error) {
+        EXPECT_EQ(error.file(), "huge.json");
+        EXPECT_NE(error.problem().find("malformed JSON: number overflow"), std::string::npos)
+            << error.problem();
+    }
+    const auto asset =
+        SettingsAsset::Parse(R"({"m_drag": 1e300, "m_lanes": 1000000000, "m_mass": 3})", "big.json");
+    EXPECT_EQ(asset.Get<double>("m_drag"), 1e300);
+    struct Case {
+        std::function<void()> read;
+        std::string field, fragment;
+    };
+    const Case cases[] = {
+        {[&] { asset.Get<float>("m_drag"); }, "m_drag", "within the float range, found 1e+300"},
+        {[&] { asset.GetInRange<int>("m_lanes", 1, 16); }, "m_lanes",
+         "expected an integer from 1 to 16, found 1000000000"},
+        {[&] { asset.GetInRange<float>("m_mass", 0.0f, 2.5f); }, "m_mass", "from 0.0 to 2.5, found 3.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        try {
+            c.read();
+            ADD_FAILURE() << "no error";
+        } catch (const AssetError& error) {
+            EXPECT_EQ(error.file(), "big.json");
+            EXPECT_EQ(error.field(), c.field);
+            EXPECT_NE(error.problem().find(c.fragment), std::string::npos) << error.problem();
+        }
+    }
+    EXPECT_EQ(asset.GetInRange<int>("m_mass", 1, 16), 3);
+}
+
 TEST(SettingsAsset, LoadsFromTheDataFolder) {
     testing::TempDir dir;
     Resources::SetDataFolder(dir.path());

@@ -322,19 +322,61 @@ TEST_F(SceneManagerTest, BadRequestsAndBrokenScenes) {
     EXPECT_THROW(manager.RegisterScene("Assets/Menu.png", ProbeScene("x")), std::invalid_argument);
     EXPECT_THROW(manager.RegisterScene(kMenu, ProbeScene("x")), std::logic_error);
 
-    // A component asking for a service nobody bound: the load still completes, with the error logged.
+    // A component asking for a service nobody bound: the scene is not loaded, nothing of it wakes,
+    // and the load reports the failure with the scene's path.
     di::Container bare;
     bare.Start();
     SceneManager strict(engine, bare);
     strict.RegisterScene(kMenu, ProbeScene("MenuRoot"));
-    strict.LoadScene(kMenu);
-    Frames();
-    EXPECT_TRUE(strict.GetSceneByPath(kMenu).isLoaded());
+    std::vector<std::string> failures;
+    strict.AddSceneLoadFailedListener(
+        [&](SceneHandle scene, std::string error) { failures.push_back(scene.path() + " | " + error); });
+    int loaded = 0;
+    strict.AddSceneLoadedListener([&](SceneHandle, LoadSceneMode) { ++loaded; });
+    const auto operation = strict.LoadSceneAsync(kMenu);
+    bool completed = false;
+    operation->OnCompleted([&](AsyncOperation& done) { completed = done.failed(); });
+    Frames(5);
+    const std::string error =
+        "Scene 'Assets/Menu.orvane' failed to build: No binding for engine::(anonymous namespace)::Clock "
+        "(requested by engine::(anonymous namespace)::Probe on 'MenuRoot')";
+    EXPECT_EQ(log.Count(LogLevel::Error, error), 1);
+    EXPECT_EQ(failures, std::vector<std::string>{kMenu + " | " + error});
+    EXPECT_EQ(loaded, 0);
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(operation->error(), error);
+    EXPECT_FALSE(operation->scene().isLoaded());
+    EXPECT_FALSE(operation->scene().IsValid());
+    EXPECT_EQ(strict.sceneCount(), 0);
+    EXPECT_FALSE(strict.GetActiveScene().IsValid());
+    EXPECT_TRUE(engine.scenes().empty());
+    EXPECT_TRUE(g_log.empty()) << g_log.front();
+}
+
+TEST_F(SceneManagerTest, ABuilderThatThrowsLeavesNoHalfBuiltSceneAndTheNextLoadWorks) {
+    CaptureLogSink log;
+    manager.RegisterScene("Assets/Broken.orvane", [](Scene& scene) {
+        scene.CreateObject("Built").AddComponent<Probe>();
+        throw std::runtime_error(
+            "Race/RaceScene.json: field 'm_laneCount': expected an integer from 1 to 16");
+    });
+    manager.LoadScene(kMenu);
+    Frames(3);
+    ASSERT_TRUE(manager.GetSceneByPath(kMenu).isLoaded());
+    g_log.clear();
+    manager.LoadScene("Assets/Broken.orvane");
+    Frames(5);
     EXPECT_EQ(log.Count(LogLevel::Error,
-                        "Scene 'Assets/Menu.orvane' failed to build: No binding for "
-                        "engine::(anonymous namespace)::Clock (requested by "
-                        "engine::(anonymous namespace)::Probe on 'MenuRoot')"),
+                        "Scene 'Assets/Broken.orvane' failed to build: Race/RaceScene.json: field "
+                        "'m_laneCount'"),
               1);
+    // The single load ended the menu; the broken scene never woke and is gone with what it built.
+    EXPECT_EQ(g_log, std::vector<std::string>{"destroy MenuRoot"});
+    EXPECT_EQ(manager.sceneCount(), 0);
+    EXPECT_TRUE(engine.scenes().empty());
+    manager.LoadScene(kHud);
+    Frames(3);
+    EXPECT_TRUE(manager.GetSceneByPath(kHud).isLoaded());
 }
 
 TEST(ScenePaths, NameAndPathForms) {

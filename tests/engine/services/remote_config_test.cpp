@@ -22,14 +22,16 @@ TEST(RemoteConfig, ValuesByKeyWithTheCallersDefault) {
 TEST(RemoteConfig, MissingOrMalformedEntriesGiveTheDefaultAndOneWarning) {
     CaptureLogSink log;
     const auto config = RemoteConfig::FromText(
-        R"({"Text": "500", "Fraction": 2.5, "Huge": 1e12, "Nothing": null, "List": [1], "Flag": true})");
+        R"({"Text": "500", "Fraction": 2.5, "Huge": 1e12, "Nothing": null, "List": [1], "Flag": true,
+            "BeyondFloat": 1e300, "BelowFloat": -3.5e38})");
     struct Case {
         const char* key;
         bool asInt;
     };
-    for (const Case c : {Case{"Absent", true}, Case{"Absent", false}, Case{"Text", true}, Case{"Text", false},
-                         Case{"Fraction", true}, Case{"Huge", true}, Case{"Nothing", false},
-                         Case{"List", true}, Case{"Flag", false}}) {
+    for (const Case c :
+         {Case{"Absent", true}, Case{"Absent", false}, Case{"Text", true}, Case{"Text", false},
+          Case{"Fraction", true}, Case{"Huge", true}, Case{"Nothing", false}, Case{"List", true},
+          Case{"Flag", false}, Case{"BeyondFloat", false}, Case{"BelowFloat", false}}) {
         log.Clear();
         for (int repeat = 0; repeat < 2; ++repeat) {
             if (c.asInt) {
@@ -40,6 +42,26 @@ TEST(RemoteConfig, MissingOrMalformedEntriesGiveTheDefaultAndOneWarning) {
         }
         EXPECT_EQ(log.Count(LogLevel::Warning, c.key), 1) << c.key;
     }
+}
+
+TEST(RemoteConfig, AValueOutsideTheCallersRangeGivesTheDefaultAndOneWarning) {
+    CaptureLogSink log;
+    const auto config = RemoteConfig::FromText(
+        R"({"Award": 500, "Negative": -5, "Zero": 0, "Big": 2000000000, "Multiplier": 30.5, "Wild": 1e30})");
+    struct Case {
+        const char* key;
+        int expected;
+    };
+    for (const Case c :
+         {Case{"Award", 500}, Case{"Negative", 9}, Case{"Zero", 9}, Case{"Big", 9}, Case{"Absent", 9}}) {
+        EXPECT_EQ(config.GetInt(c.key, 9, 1, 1'000'000), c.expected) << c.key;
+        EXPECT_EQ(config.GetInt(c.key, 9, 1, 1'000'000), c.expected) << c.key;
+        EXPECT_EQ(log.Count(LogLevel::Warning, c.key), c.expected == 9 ? 1 : 0) << c.key;
+    }
+    EXPECT_EQ(config.GetFloat("Multiplier", 1.0f, 0.0f, 1000.0f), 30.5f);
+    EXPECT_EQ(config.GetFloat("Wild", 1.0f, 0.0f, 1000.0f), 1.0f);
+    EXPECT_EQ(config.GetFloat("Negative", 1.0f, 0.0f, 1000.0f), 1.0f);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Wild"), 1);
 }
 
 TEST(RemoteConfig, TheUserFileOverridesThePackedValuesKeyByKey) {

@@ -87,5 +87,22 @@ TEST_F(LogWithContext, ChecksWriteAnErrorOnlyWhenTheyFail) {
     EXPECT_EQ(capture.entries().size(), 5u);
 }
 
+TEST_F(LogWithContext, AnEngineHandleIsTestedItselfNotWhetherItsObjectLives) {
+    CaptureLogSink capture;
+    engine::Scene& gone = world.CreateScene("Gone");
+    const engine::Ref<engine::SceneObject> destroyed(gone.CreateObject("Destroyed"));
+    world.UnloadScene(gone);  // between frames: at once
+    ASSERT_EQ(destroyed.get(), nullptr);
+    const engine::Ref<engine::SceneObject> unset;
+
+    Log::AssertIfNull(destroyed, "destroyed is null");
+    Log::AssertIfNotNull(unset, "unset is not null");
+    EXPECT_TRUE(capture.entries().empty());
+    Log::AssertIfNotNull(destroyed, "destroyed is set");
+    Log::AssertIfNull(unset, "unset is null");
+    EXPECT_EQ(capture.Texts(LogLevel::Error),
+              (std::vector<std::string>{"Error: destroyed is set", "Error: unset is null"}));
+}
+
 }  // namespace
 }  // namespace game

@@ -41,6 +41,19 @@ TEST_F(FPSDisplayTest, ShowsMeanRateMinimumAndMaximum) {
     EXPECT_EQ(text.text(), "16.5 ms (61 fps) \nfrom 16.0 \nto 17.0");
 }
 
+TEST_F(FPSDisplayTest, ATextDestroyedBeforeTheDisplayIsNeverWrittenAgain) {
+    engine::Text& text = Make();
+    Step(16ms);
+    engine::Destroy(text);
+    Step(16ms);  // the text goes at the end of this frame
+    // The display steps on; under the sanitizers a write through a stale pointer is a use after free.
+    auto& other = engine.CreateScene("Other").CreateObject("Label").AddComponent<engine::Text>("kept");
+    for (int i = 0; i < 3; ++i) {
+        Step(16ms);
+    }
+    EXPECT_EQ(other.text(), "kept");
+}
+
 TEST_F(FPSDisplayTest, OnlyTheLastSixtyIntervalsCount) {
     auto& text = Make();
     Step(100ms);
@@ -64,7 +77,8 @@ protected:
 
 TEST_F(NativeDialogTest, AlertIsLoggedTwiceAndAnsweredBeforeItReturns) {
     std::vector<int> answers;
-    NativeAlert::ShowDialog("Title", "Body", [&](int button) { answers.push_back(button); }, "OK", "Cancel");
+    NativeAlert::ShowDialog(
+        "Title", "Body", [&](int button) { answers.push_back(button); }, "OK", "Cancel");
     EXPECT_EQ(answers, std::vector<int>{0});
     EXPECT_EQ(log_.Count(engine::LogLevel::Info, "ShowDialog: Title ----- Body"), 2);
 
@@ -74,11 +88,11 @@ TEST_F(NativeDialogTest, AlertIsLoggedTwiceAndAnsweredBeforeItReturns) {
 }
 
 TEST_F(NativeDialogTest, TheAnswerGoesToThePendingCallbackOnce) {
-    engine::Device().native.SetDialogResponder([](const engine::NativePlatform::Dialog& d) {
-        return static_cast<int>(d.actions.size()) - 1;
-    });
+    engine::Device().native.SetDialogResponder(
+        [](const engine::NativePlatform::Dialog& d) { return static_cast<int>(d.actions.size()) - 1; });
     std::vector<int> answers;
-    NativeAlert::ShowDialog("Pick", "One", [&](int b) { answers.push_back(b); }, "A", "B", "C");
+    NativeAlert::ShowDialog(
+        "Pick", "One", [&](int b) { answers.push_back(b); }, "A", "B", "C");
     NativeAlert::OnCompletionCallback(1);  // nobody waits any more
     EXPECT_EQ(answers, std::vector<int>{2});
 }

@@ -323,6 +323,23 @@ TEST_F(FlowTest, AnUnregisteredSceneIsCanceledAndTheQueueMovesOn) {
     EXPECT_EQ(OpenScenes(), std::vector<std::string>{"A"});
 }
 
+TEST_F(FlowTest, ASceneThatFailsToBuildIsCanceledAndTheQueueMovesOn) {
+    manager.RegisterScene("Assets/Broken.orvane", [](engine::Scene& scene) {
+        scene.CreateObject("Half");
+        throw std::runtime_error("a bad field");
+    });
+    int canceled = 0;
+    int loaded = 0;
+    queue().LoadScene(
+        "Broken", LoadSceneMode::Additive, [&](const SceneHandle&) { ++loaded; }, [&] { ++canceled; });
+    queue().LoadScene("A", LoadSceneMode::Additive);
+    RunUntilIdle();
+    EXPECT_EQ(canceled, 1);
+    EXPECT_EQ(loaded, 0);
+    EXPECT_EQ(log.Count(LogLevel::Error, "Scene 'Assets/Broken.orvane' failed to build: a bad field"), 1);
+    EXPECT_EQ(OpenScenes(), std::vector<std::string>{"A"});
+}
+
 TEST_F(FlowTest, ExtraBindingsReachOnlyTheSceneOfTheirLoad) {
     struct Lanes {
         int count = 0;

@@ -1,3 +1,8 @@
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <sqlite3.h>
+
+#include <climits>
 #include <cstdlib>
 
 #include "tests/game/progress/ProgressFixture.h"
@@ -30,7 +35,8 @@ TEST_F(GameSettingsTest, LanguageDefaultFollowsTheDevice) {
         const char* lang;
         const char* expected;
     };
-    for (const Case c : {Case{"ru_RU.UTF-8", "Russian"}, Case{"en_GB.UTF-8", "English"}, Case{"de_DE", "English"}}) {
+    for (const Case c :
+         {Case{"ru_RU.UTF-8", "Russian"}, Case{"en_GB.UTF-8", "English"}, Case{"de_DE", "English"}}) {
         ::unsetenv("LANGUAGE");
         ::unsetenv("LC_ALL");
         ::unsetenv("LC_MESSAGES");
@@ -142,7 +148,93 @@ TEST_F(GameSettingsTest, StoredValuesOfOtherShapes) {
     EXPECT_EQ(settings().m_timeRecord.m_value, 0.0f);
     EXPECT_EQ(settings().m_goldCount.m_value, 42);
     EXPECT_EQ(store().GetString("GameSettings#timeRecord"), "fast");  // left as it was
-    EXPECT_EQ(log_.Count(engine::LogLevel::Warning, "GameSettings#timeRecord"), 1);
+    EXPECT_EQ(store().GetString("GameSettings#timeRecord#unreadable"), "fast");
+    EXPECT_EQ(log_.Count(engine::LogLevel::Error, "GameSettings#timeRecord"), 1);
+}
+
+TEST_F(GameSettingsTest, AValueOfAnotherTypeConvertsOrIsKeptAside) {
+    struct Case {
+        const char* name;
+        const char* key;
+        const char* sql;   // the stored value, as SQL
+        const char* read;  // the value read, as text
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {"gold as the text 5000", "GameSettings#goldCount", "'5000'", "5000", false},
+        {"gold as the real 5000.0", "GameSettings#goldCount", "5000.0", "5000", false},
+        {"gold beyond 32 bits", "GameSettings#goldCount", "5000000000", "0", true},
+        {"gold as a fraction", "GameSettings#goldCount", "12.5", "0", true},
+        {"gold as a word", "GameSettings#goldCount", "'lots'", "0", true},
+        {"the record as the text 12.5", "GameSettings#timeRecord", "'12.5'", "12.5", false},
+        {"the record as the int 12", "GameSettings#timeRecord", "12", "12", false},
+        {"the record beyond the float range", "GameSettings#timeRecord", "1e300", "0", true},
+        {"sound as the text 0", "GameSettings#soundEnabled", "'0'", "0", false},
+        {"sound as a word", "GameSettings#soundEnabled", "'off'", "1", true},
+        {"the opened cars as the int 4", "GameSettings#opened_cars", "4", "4", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        std::filesystem::remove_all(folder_);
+        { engine::PreferenceStore(folder_ / "prefs.sqlite").SetInt("other", 1); }
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open((folder_ / "prefs.sqlite").c_str(), &db), SQLITE_OK);
+            const std::string sql = std::string("INSERT INTO prefs VALUES('") + c.key + "', " + c.sql + ")";
+            EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        log_.Clear();
+        const auto original = store().Find(c.key);
+        ASSERT_TRUE(original);
+        auto& s = settings();
+        const std::string read =
+            std::string(c.key) == "GameSettings#goldCount"    ? std::to_string(s.m_goldCount.m_value)
+            : std::string(c.key) == "GameSettings#timeRecord" ? fmt::format("{}", s.m_timeRecord.m_value)
+            : std::string(c.key) == "GameSettings#soundEnabled"
+                ? std::to_string(static_cast<int>(s.m_soundEnabled()))
+                : fmt::format("{}", fmt::join(s.GetOpenedCarsId(), ";"));
+        EXPECT_EQ(read, c.read);
+        const std::string backupKey = std::string(c.key) + "#unreadable";
+        if (c.keptAside) {
+            EXPECT_EQ(log_.Count(engine::LogLevel::Error, backupKey), 1);
+            // The next save overwrites the key; the original stays beside it, on disk.
+            s.SaveSettings();
+            Restart();
+            const auto kept = store().Find(backupKey);
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(kept->type, original->type);
+            EXPECT_EQ(kept->text, original->text);
+        } else {
+            EXPECT_FALSE(store().HasKey(backupKey));
+            EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
+            EXPECT_EQ(log_.Count(engine::LogLevel::Warning, c.key), 1);
+        }
+    }
+}
+
+TEST_F(GameSettingsTest, CountersStopAtTheTopOfTheirType) {
+    store().SetInt("GameSettings#sessionCount", INT_MAX);
+    store().Flush();
+    EXPECT_EQ(settings().m_sessionCount.m_value, INT_MAX);
+    Restart();
+    EXPECT_EQ(settings().m_sessionCount.m_value, INT_MAX);
+}
+
+TEST_F(GameSettingsTest, AGroupOfSavesReachesTheDiskTogether) {
+    auto& s = settings();
+    {
+        GameSettings::WriteGroup group;
+        s.m_goldCount.SetAndSave(300);
+        s.m_speedUpgradesCount.SetAndSave(4);
+        EXPECT_FALSE(
+            engine::PreferenceStore(folder_ / "prefs.sqlite", engine::PreferenceStore::OpenMode::ReadOnly)
+                .HasKey("GameSettings#goldCount"));
+    }
+    const engine::PreferenceStore disk(folder_ / "prefs.sqlite", engine::PreferenceStore::OpenMode::ReadOnly);
+    EXPECT_EQ(disk.GetInt("GameSettings#goldCount"), 300);
+    EXPECT_EQ(disk.GetInt("GameSettings#accelerationUpgradesCount"), 4);
 }
 
 }  // namespace game::testing

@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "engine/di/Container.h"
 #include "engine/random/Random.h"
 #include "game/progress/CarInfo.h"
@@ -134,6 +136,35 @@ TEST_F(PlayerTest, UpgradeLevelsSaveAnnounceAndSumToTheCarLevel) {
     EXPECT_EQ(info.m_carLevel(), 66);
     info.m_onSpeedChanged.Unscribe({&listener, &Listener::OnSpeed});
     info.m_onLevelChanged.Unscribe({&listener, &Listener::OnLevel});
+}
+
+TEST_F(PlayerTest, BalancesAndLevelsStayWithinTheirTypes) {
+    store().SetInt("GameSettings#goldCount", -50);  // a tampered store
+    store().SetInt("GameSettings#accelerationUpgradesCount", INT_MAX);
+    store().SetInt("GameSettings#nitroUpgradesCount", INT_MAX);
+    settings().LoadSettings();
+    auto& player = MakePlayer(Roster({1, 2}, {2}));
+    EXPECT_EQ(player.m_goldCount(), 0);
+    EXPECT_EQ(log_.Count(engine::LogLevel::Error, "-50"), 1);
+    player.m_goldCount(100);
+    player.m_goldCount(-20);  // a price above the balance
+    EXPECT_EQ(player.m_goldCount(), 0);
+    EXPECT_EQ(store().GetInt("GameSettings#goldCount"), 0);
+    EXPECT_EQ(container_->Resolve<CarInfo>().m_carLevel(), INT_MAX);
+}
+
+TEST_F(PlayerTest, AnUnlockedCarJoinsTheCallersCommit) {
+    MakePlayer(Roster({1, 2, 3}, {3}));
+    const auto onDisk = [&] {
+        return engine::PreferenceStore(folder_ / "prefs.sqlite", engine::PreferenceStore::OpenMode::ReadOnly)
+            .GetString("GameSettings#opened_cars");
+    };
+    {
+        GameSettings::WriteGroup opening;
+        container_->Resolve<Player>().OpenNewRandomCar();
+        EXPECT_EQ(onDisk(), "1;3");
+    }
+    EXPECT_EQ(onDisk(), "1;3;2");
 }
 
 }  // namespace game::testing

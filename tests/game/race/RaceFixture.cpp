@@ -14,6 +14,7 @@
 #include "game/progress/CarData.h"
 #include "game/progress/CarInfo.h"
 #include "game/progress/GameSettings.h"
+#include "game/progress/Player.h"
 #include "game/race/CarEngine.h"
 #include "game/race/CarPlayer.h"
 #include "game/race/DragRaceManager.h"
@@ -98,6 +99,10 @@ RaceFixture::RaceFixture(RaceFixtureOptions opts) : options(std::move(opts)), st
         allCars, options.playerLane, std::make_shared<const CarEngineSettings>(options.low),
         std::make_shared<const CarEngineSettings>(options.high));
     project->Install(*dragRaceInstaller);
+    if (options.installPlayer) {
+        PlayerInstaller playerInstaller;
+        project->Install(playerInstaller);
+    }
     project->Start();
     allCars->m_allCarsById();
 

@@ -43,6 +43,8 @@ struct RaceFixtureOptions {
     CarEngineSettings high = QuickEngine(2.0f);
     // Runs on the store before the services load (stored progress for the test).
     std::function<void()> prepareStore;
+    // Binds the Player, which the manager pays the reward to.
+    bool installPlayer = false;
 
     static CarAIConfig DefaultAiConfig();
     static CarEngineSettings QuickEngine(float strength);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "game/progress/CarData.h"
 #include "game/progress/CarInfo.h"
 #include "game/progress/GameSettings.h"
+#include "game/progress/Player.h"
 #include "game/race/CarEngine.h"
 #include "game/race/CarPlayer.h"
 #include "game/race/RaceCarInfo.h"
@@ -293,6 +295,40 @@ TEST(DragRaceManagerTest, AWholeRaceEndsInTheResultScreen) {
     // Game over freezes the manager's frame step.
     race.Frames(10);
     EXPECT_EQ(race.manager->m_raceState.m_curState(), RaceState::GameOver);
+}
+
+TEST(DragRaceManagerTest, GameOverSavesTheRaceAndPaysTheBaseRewardInOneCommit) {
+    RaceFixtureOptions options;
+    options.installPlayer = true;
+    options.prepareStore = [] { engine::DevicePreferences().SetInt("GameSettings#goldCount", 100); };
+    RaceFixture race(options);
+    auto& player = race.project->Resolve<Player>();
+    ASSERT_EQ(player.m_goldCount(), 100);
+    auto& store = engine::DevicePreferences();
+    const auto disk = [&] {
+        const engine::PreferenceStore reader(store.path(), engine::PreferenceStore::OpenMode::ReadOnly);
+        return std::pair(reader.GetInt("GameSettings#gamesCount"), reader.GetInt("GameSettings#goldCount"));
+    };
+    race.StartRace();
+    RaceToTheFinish(race);
+    const auto before = disk();
+    // Every write of the game over, as it is made: what is on disk then is still the state before.
+    std::vector<std::pair<int, int>> seenOnDisk;
+    const auto observer =
+        store.AddWriteObserver([&](const engine::PreferenceStore::Write&) { seenOnDisk.push_back(disk()); });
+    ASSERT_TRUE(
+        race.StepUntil([&] { return race.manager->m_raceState.m_curState() == RaceState::GameOver; }));
+    store.RemoveWriteObserver(observer);
+    ASSERT_GE(seenOnDisk.size(), 3u);  // the games count, the gold, the shift table (and maybe the record)
+    for (const auto& seen : seenOnDisk) {
+        EXPECT_EQ(seen, before);
+    }
+    const int reward = race.manager->m_reward();
+    ASSERT_GT(reward, 0);
+    EXPECT_EQ(player.m_goldCount(), 100 + reward);
+    EXPECT_EQ(disk(), std::pair(1, 100 + reward));
+    // The ad on the result screen adds the rest of the fivefold reward.
+    EXPECT_EQ(race.gameOver->m_adBonus(), 4 * reward);
 }
 
 TEST(DragRaceManagerTest, TheRecordIsTheBestTime) {
