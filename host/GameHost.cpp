@@ -8,15 +8,16 @@
 #include "content/scenes/BootScene.h"
 #include "content/scenes/RaceWorld.h"
 #include "content/world/WorldModels.h"
+#include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/TemplateLibrary.h"
 #include "engine/scene/MainLoop.h"
 #include "engine/services/Device.h"
+#include "engine/ui/UiSystem.h"
 #include "game/flow/BootLoader.h"
 #include "game/flow/SceneQueue.h"
 #include "game/localization/Localizator.h"
 #include "game/progress/GameSettings.h"
-#include "game/progress/Player.h"
 #include "game/ui/GameOverView.h"
 
 namespace host {
@@ -38,9 +39,7 @@ GameHost::GameHost(GameHostOptions options)
     : options_(options),
       models_(options.renderer != nullptr ? std::make_unique<content::WorldModels>() : nullptr),
       raceServices_(std::make_unique<content::RaceServices>(models_.get())),
-      looks_(models_ ? std::make_unique<content::RaceLooks>(
-                           content::RaceLooks{*models_, raceServices_->allCars()})
-                     : nullptr),
+      looks_(models_ ? std::make_unique<content::RaceLooks>(content::RaceLooks{*models_}) : nullptr),
       project_(std::make_unique<engine::di::Container>()),
       sceneManager_(std::make_unique<engine::SceneManager>(engine_, *project_)),
       loadingScreen_(kLoadingScreenResource, content::MakeLoadingScreenTemplate()) {
@@ -60,6 +59,12 @@ GameHost::GameHost(GameHostOptions options)
     raceServices_->Install(project);
     if (options_.renderer != nullptr) {
         project.Bind<engine::Renderer>().FromInstance(*options_.renderer);
+    }
+    if (options_.input != nullptr) {
+        project.Bind<engine::Input>().FromInstance(*options_.input);
+    }
+    if (options_.ui != nullptr) {
+        project.Bind<engine::UiSystem>().FromInstance(*options_.ui);
     }
 
     sceneManager_->RegisterScene(content::kBootScenePath, &content::BuildBootScene);
@@ -102,12 +107,6 @@ content::RaceScene GameHost::WaitForRaceScene(int maxFrames) {
         throw std::runtime_error("the race scene opened without its race manager, HUD or result screen");
     }
     return race;
-}
-
-void GameHost::ContinueAfterGameOver(const content::RaceScene& race) {
-    auto& player = project_->Resolve<game::Player>();
-    player.m_goldCount(player.m_goldCount() + race.gameOver->m_reward());
-    RestartRace(race);
 }
 
 void GameHost::RestartRace(const content::RaceScene& race) {

@@ -16,8 +16,10 @@ class WorldModels;
 }  // namespace content
 
 namespace engine {
+class Input;
 class Renderer;
-}
+class UiSystem;
+}  // namespace engine
 
 namespace game {
 class SceneQueue;
@@ -30,6 +32,11 @@ struct GameHostOptions {
     // binds it, so the race manager draws the finish picture, and the race scene is built with its
     // presentation, whose models are read once per run. Without one the race runs headless.
     engine::Renderer* renderer = nullptr;
+    // A front end with a player gives its input and its UI (both must outlive the host): bound in the
+    // project container, the screens read the keys and the UI takes the pointers the front end feeds
+    // it. Without them the race scene's screens make a UI of their own that no pointer reaches.
+    engine::Input* input = nullptr;
+    engine::UiSystem* ui = nullptr;
 };
 
 // How every front end starts the game, the same way: an engine with its scene manager, the project
@@ -70,8 +77,6 @@ public:
     // The result screen's continue, once the reward is paid: the race scene is reloaded through the
     // queue, replacing every open scene, without the loading screen.
     void RestartRace(const content::RaceScene& race);
-    // The result screen's continue button: pays the reward it shows, then RestartRace.
-    void ContinueAfterGameOver(const content::RaceScene& race);
 
 private:
     // Keeps a template registered at a resource path while it lives.

@@ -7,15 +7,17 @@
 
 #include "engine/backend/gles/GlesRenderer.h"
 #include "engine/backend/sdl/PngFile.h"
+#include "engine/backend/sdl/SdlFonts.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/input/TouchPointers.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/DevicePreferences.h"
 #include "engine/random/Random.h"
 #include "engine/resources/AssetError.h"
-#include "engine/resources/AssetRead.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Engine.h"
 #include "engine/services/Device.h"
+#include "game/progress/GameSettings.h"
 #include "host/GameHost.h"
 #include "host/play/PlaySession.h"
 
@@ -26,15 +28,6 @@ namespace {
 constexpr float kFixedFrame = 1.0f / 60.0f;
 // While paused the loop only waits for the window to come back.
 constexpr auto kPausedWait = std::chrono::milliseconds(20);
-
-engine::Rect ReadControlArea() {
-    const auto asset = engine::SettingsAsset::Load("Race/HUDControl");
-    const auto area = asset.Get<std::array<float, 4>>("m_controlArea");
-    if (!(area[2] > 0.0f) || !(area[3] > 0.0f)) {
-        throw engine::AssetError(asset.file(), "m_controlArea", "x, y, width, height with a size above 0");
-    }
-    return {area[0], area[1], area[2], area[3]};
-}
 
 }  // namespace
 
@@ -53,7 +46,7 @@ engine::Bitmap LoadWindowIcon(std::string_view resourcePath) {
     }
 }
 
-DesktopApp::DesktopApp(const AppOptions& options, std::ostream* told) : options_(options) {
+DesktopApp::DesktopApp(const AppOptions& options) : options_(options) {
     engine::SetDevicePreferencesPath(options_.store.empty() ? engine::PreferenceStore::DefaultPath("dragrace")
                                                             : options_.store);
     window_ = LoadWindowState(engine::DevicePreferences(), WindowState{});
@@ -74,16 +67,30 @@ DesktopApp::DesktopApp(const AppOptions& options, std::ostream* told) : options_
     engine::log::Info("Drawing with " + renderer_->contextDescription() + " on SDL's " +
                       platform_->videoDriver() + " driver");
 
+    fonts_ = std::make_unique<engine::FontLibrary>(std::make_unique<engine::SdlFontLoader>(),
+                                                   engine::FontLibrary::DefaultFontFile());
+    uiFonts_ = std::make_unique<engine::UiFonts>(*fonts_);
+    ui_ = std::make_unique<engine::UiSystem>(*uiFonts_);
+    ui_->SetScreen(platform_->drawableSize());
+    renderer_->SetUi(*ui_, *uiFonts_, engine::LoadPng);
+
     if (!options_.input.empty()) {
         script_ = host::sim::InputScript::Load(options_.input);
     }
     engine::Random::Seed(options_.seed ? *options_.seed : std::random_device{}());
-    host_ = std::make_unique<host::GameHost>(host::GameHostOptions{renderer_.get()});
-    host::PlaySessionOptions play;
-    play.controlArea = ReadControlArea();
-    play.script = script_ ? &*script_ : nullptr;
-    play.told = told;
-    session_ = std::make_unique<host::PlaySession>(*host_, input_, play);
+    // The store's path was chosen above; the settings of an earlier app in this process are reread.
+    game::GameSettings::m_Instance().LoadSettings();
+    host::GameHostOptions hostOptions;
+    hostOptions.renderer = renderer_.get();
+    hostOptions.input = &input_;
+    hostOptions.ui = ui_.get();
+    host_ = std::make_unique<host::GameHost>(hostOptions);
+    session_ = std::make_unique<host::PlaySession>(*host_, input_, script_ ? &*script_ : nullptr);
+    host_->engine().SetInputHook([this] {
+        session_->BeforeFrame();
+        ui_->SetScreen(platform_->drawableSize());
+        ui_->ProcessPointers(engine::ReadPointers(input_, pointers_));
+    });
     host_->engine().SetRenderHook([this] { renderer_->RenderFrame(host_->engine()); });
 
     screenshots_ = options_.screenshots;
@@ -96,10 +103,14 @@ DesktopApp::DesktopApp(const AppOptions& options, std::ostream* told) : options_
 DesktopApp::~DesktopApp() {
     SaveWindow();
     if (host_) {
+        host_->engine().SetInputHook({});
         host_->engine().SetRenderHook({});
     }
     session_.reset();
     host_.reset();
+    if (renderer_) {
+        renderer_->ClearUi();
+    }
     engine::DevicePreferences().Flush();
 }
 
@@ -135,7 +146,12 @@ float DesktopApp::NextFrameDuration() {
 }
 
 bool DesktopApp::Tick() {
-    input_.BeginFrame();
+    // A frame's input begins once per stepped frame: while paused the events gather, so the frame
+    // after the return sees the keys and touches that losing the focus let go of.
+    if (!inputBegun_) {
+        input_.BeginFrame();
+        inputBegun_ = true;
+    }
     platform_->PollEvents(input_);
     if (platform_->quitRequested() || engine().quitRequested()) {
         return false;
@@ -156,8 +172,8 @@ bool DesktopApp::Tick() {
         const engine::Vector2 size = platform_->windowSize();
         window_.size = {static_cast<int>(size.x), static_cast<int>(size.y)};
     }
-    session_->screenSize(platform_->drawableSize());
     engine().Step(NextFrameDuration());
+    inputBegun_ = false;
     ++framesStepped_;
     TakeDueScreenshots();
     platform_->Present(*renderer_);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -11,6 +10,10 @@
 #include "apps/dragrace/WindowMemory.h"
 #include "engine/input/Input.h"
 #include "engine/render/Bitmap.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/UiFonts.h"
+#include "engine/ui/Pointer.h"
+#include "engine/ui/UiSystem.h"
 #include "host/sim/InputScript.h"
 
 namespace engine {
@@ -26,13 +29,17 @@ class PlaySession;
 
 namespace dragrace {
 
-// The desktop game: the window with its OpenGL ES 3 context, the renderer, the game host with the
-// race's presentation, and a person's play session, run frame by frame:
+// The desktop game: the window with its OpenGL ES 3 context, the renderer, the UI with its fonts, the
+// game host with the race's presentation and screens, and a person's play session, run frame by frame:
 //
 //   each pass: input.BeginFrame(); platform.PollEvents(input);
 //     paused (focus lost, minimised): nothing is stepped, the clock is held, the time scale stays;
-//     otherwise: engine.Step(dt) (the session acts in its input hook, the renderer draws in the
-//     render hook), timed screenshots are read, then platform.Present.
+//     otherwise: engine.Step(dt), whose input hook lets the session replay its script and the UI
+//     take the frame's pointers (ReadPointers) before the components run, and whose render hook
+//     draws the scenes and the UI; then the timed screenshots are read and platform.Present shows it.
+//
+// The input and the UI are bound in the project container: the screens read the keys (Space starts,
+// the Control keys work the HUD's control, Escape goes back) and take the mouse and the fingers.
 //
 // With a display the frames run on the steady clock, paced to the device's frame pacing (60 frames
 // a second, vertical sync off, as the boot service sets it); with SDL's offscreen driver every frame
@@ -42,7 +49,7 @@ class DesktopApp {
 public:
     // Throws engine::PlatformError (no display, no OpenGL ES 3) or std::runtime_error with a text of
     // one line for the player; engine::AssetError for a broken asset, naming the file and field.
-    explicit DesktopApp(const AppOptions& options, std::ostream* told = nullptr);
+    explicit DesktopApp(const AppOptions& options);
     ~DesktopApp();
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
@@ -55,6 +62,7 @@ public:
     engine::Engine& engine();
     engine::SdlPlatform& platform() { return *platform_; }
     engine::Input& input() { return input_; }
+    engine::UiSystem& ui() { return *ui_; }
     host::PlaySession& session() { return *session_; }
     int framesStepped() const { return framesStepped_; }
     bool fixedFrames() const { return fixedFrames_; }
@@ -69,13 +77,19 @@ private:
     WindowState window_;
     std::unique_ptr<engine::SdlPlatform> platform_;
     std::unique_ptr<engine::GlesRenderer> renderer_;
+    // The UI outlives the scenes whose canvases it holds; the renderer lets go of it first.
+    std::unique_ptr<engine::FontLibrary> fonts_;
+    std::unique_ptr<engine::UiFonts> uiFonts_;
+    std::unique_ptr<engine::UiSystem> ui_;
+    std::vector<engine::Pointer> pointers_;
+    engine::Input input_;
     std::optional<host::sim::InputScript> script_;
     std::unique_ptr<host::GameHost> host_;
-    engine::Input input_;
     std::unique_ptr<host::PlaySession> session_;
     std::vector<TimedScreenshot> screenshots_;  // due ones first
     bool fixedFrames_ = false;
     bool wasPaused_ = false;
+    bool inputBegun_ = false;
     Clock::time_point lastFrame_;
     int framesStepped_ = 0;
 };

@@ -31,9 +31,11 @@ int main(int argc, char** argv) {
     app.add_flag("--fullscreen", options.fullscreen, "open fullscreen (F11 or Alt+Enter toggles)");
     auto* seedOption =
         app.add_option("--seed", seed, "seed of the game's random source (default: a random one)");
-    app.add_option("--input", options.input,
-                   "replay recorded input on every race: lines \"TIME press\" / \"TIME release\", TIME in "
-                   "unscaled seconds since that race's scene started")
+    app.add_option(
+           "--input", options.input,
+           "replay recorded input on every race as the Space key (the first press is the main menu's "
+           "start): lines \"TIME press\" / \"TIME release\", TIME in unscaled seconds since that race's "
+           "scene started")
         ->check(CLI::ExistingFile);
     app.add_option("--screenshot-at", screenshots,
                    "SECONDS:FILE: save the window's picture as PNG once SECONDS of unscaled time have passed "
@@ -69,7 +71,7 @@ int main(int argc, char** argv) {
     engine::Resources::SetDataFolder(options.data);
 
     try {
-        dragrace::DesktopApp game(options, &std::cout);
+        dragrace::DesktopApp game(options);
         return game.Run();
     } catch (const engine::PlatformError& e) {
         std::cerr << "dragrace: " << e.what() << "\n";

@@ -12,8 +12,6 @@
 #include "engine/render/StaticBatch.h"
 #include "engine/resources/AssetRead.h"
 #include "engine/scene/Scene.h"
-#include "game/progress/AllCars.h"
-#include "game/progress/GameSettings.h"
 #include "game/race/DragRaceManager.h"
 
 namespace content {
@@ -102,24 +100,11 @@ void BuildRaceWorld(engine::Scene& scene, const RaceLooks& looks, game::DragRace
     BuildStatic(scene, looks.models, asset.Get<std::string>("m_strip"), world.transform());
     BuildStatic(scene, looks.models, asset.Get<std::string>("m_scenery"), world.transform());
 
-    // The garage: the car in front on its stand, filmed from the stand's frame.
-    engine::SceneObject& stand = scene.CreateObject("GarageStand");
-    stand.transform().position(ReadVector(asset, "m_garage.m_position"));
-    stand.transform().eulerAngles(ReadVector(asset, "m_garage.m_eulerAngles"));
-    const std::int32_t picked = game::GameSettings::m_Instance().m_pickedCarId.m_value;
-    if (const game::CarTemplate* car = looks.cars.m_allCarsById().Find(picked)) {
-        engine::InstantiateModel(looks.models.Get(car->m_carSettings->m_model), scene, &stand.transform(),
-                                 "GarageCar");
-    }
-    engine::Camera& garageCamera =
-        BuildCamera(scene, "GarageCamera", stand.transform(), asset, "m_cameras.m_garage");
-
     // The race camera rides with the target the manager attaches to the player's car.
     engine::Camera& raceCamera =
         BuildCamera(scene, "RaceCamera", cameraTargetMain.transform(), asset, "m_cameras.m_race");
     raceCamera.gameObject().SetActive(false);
 
-    manager.m_garageCamera = garageCamera;
     manager.m_raceCamera = raceCamera;
     manager.m_mainCamera = raceCamera;
 }

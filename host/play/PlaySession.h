@@ -1,16 +1,11 @@
 #pragma once
 
-#include <iosfwd>
 #include <optional>
 
 #include "content/scenes/RaceScene.h"
 #include "engine/input/Input.h"
-#include "engine/math/Rect.h"
-#include "engine/math/Vector2.h"
 #include "game/core/Message.h"
-#include "host/play/ScreenControl.h"
 #include "host/sim/InputScript.h"
-#include "host/sim/PlayerControl.h"
 
 namespace game {
 class DragRaceManager;
@@ -20,34 +15,24 @@ namespace host {
 
 class GameHost;
 
-struct PlaySessionOptions {
-    // The control's area in fractions of the screen, origin at the bottom left.
-    engine::Rect controlArea{0.0f, 0.0f, 1.0f, 0.5f};
-    // Replayed on every race, its times counted from that race's scene start; the person's input
-    // counts too. Must outlive the session.
-    const sim::InputScript* script = nullptr;
-    // Tells the person what to do and how each race went, while the game has no screens to show it.
-    std::ostream* told = nullptr;
-};
-
-// A person's game, race after race, through a GameHost, with the one control the race has: until
-// the main menu and the result screen have buttons, a press of the control in the garage is the
-// start button (and already holds the gas), during the race it drives the player's car (hold revs,
-// a press shifts) and on the result screen it is the continue button (the reward is paid and the
-// race scene reloaded). Presses come from the screen control over the engine's Input and from the
-// input script. Runs as the engine's input hook, so each frame acts on the input read before it.
+// A person's game through a GameHost, as a front end with a window runs it: the clock that input
+// scripts, timed screenshots and the exit time count from, and an input script replayed into the
+// front end's Input as the Space key, which the screens take as a person's (the main menu's start,
+// then the HUD's control: a press holds and taps it, a release lets go).
 //
-// Times are unscaled seconds: a race's scene time counts from the frame its race scene was ready
-// (loaded, the scene queue idle, no loading screen), so a script acts while the time scale is 0.
+// Times are unscaled seconds. A race's scene time counts from the frame its race scene was ready
+// (loaded, the scene queue idle, no loading screen), the session's time from the first such frame;
+// the script starts again with every race scene, as the simulator replays it on every race.
 class PlaySession {
 public:
-    PlaySession(GameHost& host, const engine::Input& input, PlaySessionOptions options = {});
-    ~PlaySession();
+    // The script (optional) must outlive the session; input is the one bound in the host.
+    PlaySession(GameHost& host, engine::Input& input, const sim::InputScript* script = nullptr);
     PlaySession(const PlaySession&) = delete;
     PlaySession& operator=(const PlaySession&) = delete;
 
-    // The drawable's size in pixels, where the control area lies; the front end keeps it current.
-    void screenSize(engine::Vector2 value) { screenSize_ = value; }
+    // From the engine's input hook: after the platform has written the frame's input, before the UI
+    // takes its pointers and the components read the keys.
+    void BeforeFrame();
 
     // Unscaled seconds since the first race scene was ready; nullopt before.
     std::optional<double> sessionTime() const;
@@ -55,34 +40,26 @@ public:
     std::optional<double> sceneTime() const;
     // The race in the current scene (null members between scenes).
     const content::RaceScene& race() const { return race_; }
-    int racesStarted() const { return racesStarted_; }
-    bool controlHeld() const { return control_.held() || scriptHeld_; }
+    // Race scenes that have been ready so far.
+    int scenes() const { return scenes_; }
 
 private:
-    void OnFrame();
     void OnManagerCreated(game::DragRaceManager* manager);
-    void Press();
-    void Release();
     double Now() const;
 
     GameHost& host_;
-    const engine::Input& input_;
-    PlaySessionOptions options_;
-    ScreenControl control_;
-    engine::Vector2 screenSize_{1280.0f, 720.0f};
+    engine::Input& input_;
+    const sim::InputScript* script_;
     game::Subscription onManagerCreated_;
-    // A race manager was created: its scene counts as started once it is ready.
-    bool scenePending_ = false;
+    // A race manager was created: its scene counts as started once it is ready. The first scene may
+    // have been built before the session began.
+    bool scenePending_ = true;
     content::RaceScene race_;
-    std::optional<sim::PlayerControl> player_;
     std::optional<double> firstSceneStart_;
     double sceneStart_ = 0.0;
     std::size_t nextScriptEvent_ = 0;
     bool scriptHeld_ = false;
-    bool pressedStart_ = false;
-    bool continued_ = false;
-    bool toldResult_ = false;
-    int racesStarted_ = 0;
+    int scenes_ = 0;
 };
 
 }  // namespace host

@@ -7,13 +7,17 @@
 #include <SDL2/SDL.h>
 
 #include <functional>
+#include <optional>
 
+#include "content/scenes/RaceScreens.h"
 #include "engine/backend/sdl/PngFile.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/DevicePreferences.h"
 #include "engine/scene/Engine.h"
 #include "engine/services/Device.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 #include "game/race/CarEngine.h"
 #include "game/race/DragRaceManager.h"
 #include "game/race/RaceCarInfo.h"
@@ -81,6 +85,24 @@ protected:
         event.key.keysym.sym = key;
         return event;
     }
+    // A point of the 640 x 360 window (origin top left) where the UI's topmost element is `element`
+    // or one of its children, found by raycasting the drawable's pixels (origin bottom left).
+    std::optional<std::pair<int, int>> WindowPointOn(const engine::SceneObject& element) {
+        const engine::Vector2 drawable = app->platform().drawableSize();
+        for (float y = 2.0f; y < drawable.y; y += 8.0f) {
+            for (float x = 2.0f; x < drawable.x; x += 8.0f) {
+                const engine::Graphic* hit = app->ui().Raycast({x, y});
+                for (const engine::Transform* node = hit ? &hit->transform() : nullptr; node != nullptr;
+                     node = node->parent()) {
+                    if (&node->gameObject() == &element) {
+                        return std::pair{static_cast<int>(x * 640.0f / drawable.x),
+                                         static_cast<int>((drawable.y - y) * 360.0f / drawable.y)};
+                    }
+                }
+            }
+        }
+        return std::nullopt;
+    }
     game::DragRaceManager& manager() { return *app->session().race().manager; }
     game::CarEngine& playerEngine() {
         for (game::RaceCarInfo* car : manager().m_raceCars()) {
@@ -97,22 +119,34 @@ protected:
     std::unique_ptr<DesktopApp> app;
 };
 
-TEST_F(DesktopAppTest, TheMouseAFingerTheKeysAndAControllerWorkTheCarsControl) {
+TEST_F(DesktopAppTest, TheMouseAFingerTheKeysAndAControllerWorkTheScreensAndTheCarsControl) {
     Open();
     EXPECT_EQ(manager().m_raceState.m_curState(), RaceState::None);
-    // A click on the sky is not the control; one on the lower half starts the race and holds the gas.
-    TickWith(Mouse(SDL_MOUSEBUTTONDOWN, 320, 60));
-    TickWith(Mouse(SDL_MOUSEBUTTONUP, 320, 60));
-    EXPECT_EQ(manager().m_raceState.m_curState(), RaceState::None);
-    TickWith(Mouse(SDL_MOUSEBUTTONDOWN, 320, 300));
-    EXPECT_EQ(manager().m_raceState.m_curState(), RaceState::Starting);
-    EXPECT_TRUE(playerEngine().m_gasPushed());
-    TickWith(Mouse(SDL_MOUSEBUTTONUP, 320, 300));
+    const auto* screens = app->session().race().scene->FindObjectOfType<content::RaceScreens>(true);
+    ASSERT_NE(screens, nullptr);
+    // A click on the main menu's start button starts the race.
+    const auto start = WindowPointOn(screens->FindButton("StartButton")->gameObject());
+    ASSERT_TRUE(start);
+    TickWith(Mouse(SDL_MOUSEBUTTONDOWN, start->first, start->second));
+    TickWith(Mouse(SDL_MOUSEBUTTONUP, start->first, start->second));
+    ASSERT_EQ(manager().m_raceState.m_curState(), RaceState::Starting);
+    ASSERT_TRUE(app->Tick());  // the HUD is laid out
+
+    engine::SceneObject* control = screens->layouts()[2].Find("TransmissionButton");
+    ASSERT_NE(control, nullptr);
+    const auto hold = WindowPointOn(*control);
+    ASSERT_TRUE(hold);
+    TickWith(Mouse(SDL_MOUSEBUTTONDOWN, hold->first, hold->second));
+    EXPECT_TRUE(playerEngine().m_gasPushed()) << "the mouse on the HUD's control";
+    TickWith(Mouse(SDL_MOUSEBUTTONUP, hold->first, hold->second));
     EXPECT_FALSE(playerEngine().m_gasPushed());
 
-    TickWith(Finger(SDL_FINGERDOWN, 0.5f, 0.9f));
-    EXPECT_TRUE(playerEngine().m_gasPushed()) << "a finger on the lower half";
-    TickWith(Finger(SDL_FINGERUP, 0.5f, 0.9f));
+    const engine::Vector2 drawable = app->platform().drawableSize();
+    const float fx = static_cast<float>(hold->first) / 640.0f, fy = static_cast<float>(hold->second) / 360.0f;
+    TickWith(Finger(SDL_FINGERDOWN, fx, fy));
+    EXPECT_TRUE(playerEngine().m_gasPushed())
+        << "a finger on it, at " << fx * drawable.x << ", " << fy * drawable.y;
+    TickWith(Finger(SDL_FINGERUP, fx, fy));
     ASSERT_TRUE(app->Tick());
     EXPECT_FALSE(playerEngine().m_gasPushed());
 
@@ -144,7 +178,9 @@ TEST_F(DesktopAppTest, TheMouseAFingerTheKeysAndAControllerWorkTheCarsControl) {
 
 TEST_F(DesktopAppTest, LosingTheFocusStepsNoFramesLeavesTheTimeScaleAndLetsGoOfTheControl) {
     Open();
-    TickWith(Key(SDL_KEYDOWN, SDLK_SPACE));
+    TickWith(Key(SDL_KEYDOWN, SDLK_SPACE));  // the main menu's start
+    TickWith(Key(SDL_KEYUP, SDLK_SPACE));
+    TickWith(Key(SDL_KEYDOWN, SDLK_SPACE));  // the HUD's control
     ASSERT_TRUE(playerEngine().m_gasPushed());
     // As the tutorial or the pause screen would have it.
     app->engine().time().timeScale(0.5f);
@@ -191,7 +227,7 @@ TEST_F(DesktopAppTest, ScreenshotsAtTheirTimesAndTheExitTime) {
                 red += c.r > 0.45f && c.r > 2.0f * c.g && c.r > 2.0f * c.b ? 1 : 0;
             }
         }
-        EXPECT_GT(red, 2000) << name << ": the car's red body";
+        EXPECT_GT(red, 1000) << name << ": the car's red body";
     }
     EXPECT_EQ(log.Count(engine::LogLevel::Info, "Screenshot saved: "), 2);
 }

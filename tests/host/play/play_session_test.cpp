@@ -1,22 +1,20 @@
-// A person's game through the host with the one control: the garage's start, the race, the result
-// screen's continue, and an input script replayed on each race.
+// A person's game through the host: the session's clocks, and an input script replayed as the Space
+// key that the screens take as a person's (the main menu's start, the HUD's control).
 #include "host/play/PlaySession.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
-#include <sstream>
 
+#include "content/scenes/RaceScreens.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/DevicePreferences.h"
 #include "engine/services/Device.h"
 #include "game/progress/GameSettings.h"
-#include "game/progress/Player.h"
 #include "game/race/CarEngine.h"
 #include "game/race/DragRaceManager.h"
 #include "game/race/RaceCarInfo.h"
-#include "game/ui/HUDView.h"
 #include "host/GameHost.h"
 #include "tests/support/TempDir.h"
 
@@ -25,32 +23,28 @@ namespace {
 
 using RaceState = game::DragRaceManager::RaceState;
 using CountdownState = game::DragRaceManager::CountdownState;
-constexpr engine::Vector2 kScreen{1280.0f, 720.0f};
 
 class PlaySessionTest : public ::testing::Test {
 protected:
-    void Start(PlaySessionOptions options = {}) {
+    void Start(const std::string& script) {
         engine::ResetDevice();
         engine::SetDevicePreferencesPath(dir.path() / "prefs.sqlite");
         game::GameSettings::m_Instance().LoadSettings();
-        host = std::make_unique<GameHost>();
-        options.told = &told;
-        session = std::make_unique<PlaySession>(*host, input, options);
-        session->screenSize(kScreen);
-        ASSERT_TRUE(RunUntil([&] { return session->race().manager != nullptr; }, 600));
+        this->script = sim::InputScript::Parse(script, "test script");
+        GameHostOptions options;
+        options.input = &input;
+        host = std::make_unique<GameHost>(options);
+        session = std::make_unique<PlaySession>(*host, input, &this->script);
+        host->engine().SetInputHook([this] { session->BeforeFrame(); });
     }
     ~PlaySessionTest() override {
         session.reset();
         host.reset();
         engine::SetDevicePreferencesPath({});
     }
-
-    // One frame with these events read before it, as the platform writes them between frames.
-    void Frame(const std::function<void(engine::Input&)>& events = {}) {
+    // One frame, its input begun as the platform begins it.
+    void Frame() {
         input.BeginFrame();
-        if (events) {
-            events(input);
-        }
         host->engine().Step(GameHost::kFrame);
     }
     bool RunUntil(const std::function<bool()>& done, int maxFrames) {
@@ -59,9 +53,9 @@ protected:
         }
         return done();
     }
-    game::DragRaceManager& manager() { return *session->race().manager; }
-    game::CarEngine& playerEngine() {
-        for (game::RaceCarInfo* car : manager().m_raceCars()) {
+    RaceState state() const { return session->race().manager->m_raceState.m_curState(); }
+    const game::CarEngine& playerEngine() const {
+        for (const game::RaceCarInfo* car : session->race().manager->m_raceCars()) {
             if (car->m_isPlayer) {
                 return *car->m_carEngine;
             }
@@ -71,74 +65,56 @@ protected:
 
     engine::CaptureLogSink log;
     engine::testing::TempDir dir;
-    std::ostringstream told;
+    sim::InputScript script;
     engine::Input input;
     std::unique_ptr<GameHost> host;
     std::unique_ptr<PlaySession> session;
 };
 
-TEST_F(PlaySessionTest, TheControlStartsTheRaceRevsTheEngineAndShiftsAfterGo) {
-    Start();
-    Frame();
-    EXPECT_EQ(manager().m_raceState.m_curState(), RaceState::None) << "the garage waits for the start";
-    EXPECT_EQ(session->racesStarted(), 0);
-    EXPECT_NE(told.str().find("press Space"), std::string::npos) << told.str();
+TEST_F(PlaySessionTest, TheScriptStartsTheRaceThenHoldsAndTapsTheControlAtItsTimes) {
+    Start("0.5 press\n0.55 release\n1.0 press\n");
+    EXPECT_FALSE(session->sessionTime());
+    ASSERT_TRUE(RunUntil([&] { return session->race().manager != nullptr; }, 600));
+    EXPECT_EQ(session->scenes(), 1);
+    EXPECT_LT(*session->sceneTime(), 0.02);
 
-    // The mouse goes down on the control: the race starts and the gas is held.
-    Frame([](engine::Input& in) { in.TouchDown(engine::Input::kMouseFingerId, {640.0f, 100.0f}); });
-    EXPECT_EQ(manager().m_raceState.m_curState(), RaceState::Starting);
-    EXPECT_TRUE(session->race().hud->gameObject().activeSelf());
-    EXPECT_EQ(session->racesStarted(), 1);
-    EXPECT_TRUE(playerEngine().m_gasPushed());
-    ASSERT_TRUE(
-        RunUntil([&] { return manager().m_countdownState.m_curState() == CountdownState::Started; }, 240))
-        << "holding revs the engine past the countdown's gauge";
-    ASSERT_TRUE(RunUntil([&] { return manager().m_raceState.m_curState() == RaceState::Racing; }, 300));
-
-    // Let go, then Space: a press shifts up.
-    Frame([](engine::Input& in) { in.TouchUp(engine::Input::kMouseFingerId, {640.0f, 100.0f}); });
-    const int gear = playerEngine().m_transmission();
-    Frame([](engine::Input& in) { in.PressKey(engine::Key::Space); });
-    EXPECT_EQ(playerEngine().m_transmission(), gear + 1);
-    // A touch on the upper half is not the control.
-    Frame([](engine::Input& in) {
-        in.ReleaseKey(engine::Key::Space);
-        in.TouchDown(1, {640.0f, 600.0f});
-    });
+    ASSERT_TRUE(RunUntil([&] { return *session->sceneTime() >= 0.45; }, 60));
+    EXPECT_EQ(state(), RaceState::None) << "nothing before the script's first press";
+    ASSERT_TRUE(RunUntil([&] { return *session->sceneTime() >= 0.52; }, 60));
+    EXPECT_EQ(state(), RaceState::Starting) << "Space is the main menu's start";
+    ASSERT_TRUE(RunUntil([&] { return *session->sceneTime() >= 1.0; }, 60));
     Frame();
-    EXPECT_EQ(playerEngine().m_transmission(), gear + 1);
+    EXPECT_TRUE(playerEngine().m_gasPushed()) << "the second press holds the HUD's control";
+    EXPECT_TRUE(RunUntil(
+        [&] { return session->race().manager->m_countdownState.m_curState() == CountdownState::Started; },
+        240));
+    EXPECT_NEAR(*session->sessionTime(), *session->sceneTime(), 1e-6);
 }
 
-TEST_F(PlaySessionTest, AfterGameOverAPressPaysTheRewardAndTheNextRaceReplaysTheScript) {
-    // The script starts and revs, then shifts every 0.7 s.
-    std::string text = "0.2 press\n";
-    for (int i = 0; i < 20; ++i) {
+TEST_F(PlaySessionTest, EveryRaceSceneRestartsTheScriptAndTheSceneClock) {
+    // Start, hold through the countdown, then shift every 0.7 s.
+    std::string text = "0.2 press\n0.25 release\n0.4 press\n";
+    for (int i = 0; i < 30; ++i) {
         text += std::to_string(6.0 + 0.7 * i) + " release\n" + std::to_string(6.05 + 0.7 * i) + " press\n";
     }
-    const sim::InputScript script = sim::InputScript::Parse(text, "test script");
-    PlaySessionOptions options;
-    options.script = &script;
-    Start(options);
-    game::DragRaceManager* first = session->race().manager;
-    ASSERT_TRUE(RunUntil([&] { return manager().m_raceState.m_curState() == RaceState::GameOver; }, 60 * 60));
-    EXPECT_EQ(session->racesStarted(), 1);
-    const int reward = manager().m_reward();
-    EXPECT_GT(reward, 0);
-    const int gold = host->project().Resolve<game::Player>().m_goldCount();
-    Frame();
-    EXPECT_NE(told.str().find("Press again"), std::string::npos) << told.str();
-
-    Frame([](engine::Input& in) { in.PressKey(engine::Key::Space); });
-    EXPECT_EQ(host->project().Resolve<game::Player>().m_goldCount(), gold + reward);
-    EXPECT_EQ(session->race().manager, nullptr) << "the scene is being reloaded";
+    Start(text);
     ASSERT_TRUE(RunUntil([&] { return session->race().manager != nullptr; }, 600));
-    EXPECT_NE(session->race().manager, first);
-    EXPECT_LT(*session->sceneTime(), 0.1);
-    EXPECT_GT(*session->sessionTime(), *session->sceneTime());
+    const game::DragRaceManager* first = session->race().manager;
+    ASSERT_TRUE(RunUntil([&] { return state() == RaceState::GameOver; }, 60 * 60));
+
+    // The result screen's continue reloads the race scene.
+    const auto* screens = session->race().scene->FindObjectOfType<content::RaceScreens>(true);
+    ASSERT_NE(screens, nullptr);
+    ASSERT_TRUE(screens->ClickButton("ContinueButton"));
+    ASSERT_TRUE(RunUntil(
+        [&] { return session->race().manager != nullptr && session->race().manager != first; }, 600));
+    EXPECT_EQ(session->scenes(), 2);
+    EXPECT_LT(*session->sceneTime(), 0.02);
+    EXPECT_GT(*session->sessionTime(), 10.0);
     // The script begins again on the new scene and starts the second race.
-    Frame([](engine::Input& in) { in.ReleaseKey(engine::Key::Space); });
-    ASSERT_TRUE(RunUntil([&] { return session->racesStarted() == 2; }, 60));
-    EXPECT_EQ(manager().m_raceState.m_curState(), RaceState::Starting);
+    EXPECT_EQ(state(), RaceState::None);
+    ASSERT_TRUE(RunUntil([&] { return state() == RaceState::Starting; }, 30));
+    EXPECT_NEAR(*session->sceneTime(), 0.2, 0.02);
 }
 
 }  // namespace
