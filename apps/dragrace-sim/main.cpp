@@ -89,6 +89,10 @@ int main(int argc, char** argv) {
     app.add_option(
         "--audio-out", audioOut,
         "render the run's sound through a loopback device and write the whole mix to this WAV file");
+    bool durable = false;
+    app.add_flag("--durable", durable,
+                 "sync the store at every commit, as the game does (default: a killed run loses nothing "
+                 "committed, a power cut may lose the last races)");
     app.add_flag("--verbose", verbose, "tell each race: countdown, shifts with grades, finish order, reward");
     CLI11_PARSE(app, argc, argv);
     engine::Resources::SetDataFolder(dataFolder);
@@ -97,6 +101,7 @@ int main(int argc, char** argv) {
     options.seed = seed;
     options.storePath = store;
     options.autoUpgrade = upgrade == "auto";
+    options.durable = durable;
     options.eventsFile = eventsFile;
     options.verbose = verbose ? &std::cout : nullptr;
     if (!audioOut.empty()) {

@@ -121,7 +121,9 @@ GameRun::GameRun(GameRunOptions options)
         options_.recordEvents = true;
         events_.StreamTo(options_.eventsFile);
     }
-    engine::SetDevicePreferencesPath(storePath_);
+    engine::SetDevicePreferencesPath(storePath_, options_.durable
+                                                     ? engine::PreferenceStore::Durability::Full
+                                                     : engine::PreferenceStore::Durability::Normal);
     // First use creates the settings (counting the launch); later runs in the process reload them.
     game::GameSettings::m_Instance().LoadSettings();
     engine::Random::Seed(options_.seed);

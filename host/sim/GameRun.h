@@ -33,6 +33,9 @@ struct GameRunOptions {
     std::optional<InputScript> input;
     // Between races, buy the cheapest upgrade the gold pays for, as the garage would.
     bool autoUpgrade = false;
+    // Sync the store at every commit as the game does; off, a power cut may lose the last commits
+    // (a killed run still loses nothing committed).
+    bool durable = false;
     bool recordEvents = false;
     // Where the run's sound goes: by default none is built, and the races are the rules' alone; a
     // loopback device writes the whole run's mix to a WAV file.
