@@ -23,7 +23,9 @@ public:
 
     // Run the returned routine on one of the caller's components. It calls `response` once with the
     // clip to use in place of `clip`: during its first step unless a file has to be read, else on a
-    // later frame. Phone and editor builds, a null clip, or an already answered clip never read a file.
+    // later frame. Phone and editor builds, a null clip, or an already answered clip never read a file;
+    // nor does a game without a Sounds folder beside its data folder, which keeps its clips quietly.
+    // With the folder, a missing or unreadable file is logged once.
     static engine::Routine GetAudio(Clip clip, Response response);
 
     // The URL a clip's replacement file is requested from: "file://" + the folder holding the data
