@@ -205,6 +205,19 @@ TEST(SimGamesTest, AnInputThatNeverRevsIsGivenUp) {
     EXPECT_EQ(engine::DevicePreferences().GetInt("GameSettings#goldCount"), 0);
 }
 
+TEST(SimGamesTest, APressAtTimeZeroIsAppliedOnceTheControlExists) {
+    // The press lands before the race has placed the player's car; it waits for the car, so the
+    // engine revs, the countdown runs and the race ends, held in first gear all the way.
+    StoreFile store;
+    GameRunOptions options;
+    options.storePath = store.path();
+    options.input = InputScript::Parse("0 press\n", "held from the start");
+    const auto results = Play(options, 1);
+    ASSERT_TRUE(results[0].finished);
+    ASSERT_EQ(results[0].shiftGrades.size(), 1u);  // the launch only
+    EXPECT_EQ(engine::DevicePreferences().GetInt("GameSettings#gamesCount"), 1);
+}
+
 TEST(InputScriptTest, BadLinesNameTheFileAndLine) {
     const struct {
         const char* text;
