@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
   make cmake ninja-build g++ clang libclang-rt-14-dev pkg-config git
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
+  libopenal-dev libvorbis-dev sox
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libtinygltf-dev
   xvfb xauth
   libsqlite3-dev nlohmann-json3-dev libfmt-dev libicu-dev libcli11-dev

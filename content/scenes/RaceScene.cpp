@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/cars/CarRoster.h"
+#include "content/scenes/RaceScreens.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/log/Log.h"
 #include "engine/resources/SettingsAsset.h"
@@ -81,24 +82,6 @@ game::Track& BuildTrack(engine::Scene& scene) {
     return track;
 }
 
-// The result screen's texts: time, place, reward, multiplier and the four rows of the places table.
-void BuildGameOverTexts(engine::Scene& scene, game::GameOverView& view) {
-    engine::Transform* root = &view.transform();
-    const auto text = [&](const char* name, engine::Transform* parent) {
-        return engine::Ref<engine::Text>(scene.CreateObject(name, parent).AddComponent<engine::Text>());
-    };
-    view._raceTimeText = text("RaceTime", root);
-    view._placeText = text("Place", root);
-    view._rewardText = text("Reward", root);
-    view._multiplierText = text("Multiplier", root);
-    for (int row = 0; row < 4; ++row) {
-        engine::SceneObject& container = scene.CreateObject("Row" + std::to_string(row), root);
-        view._topPlaces.push_back({container.ref(), text("Nikname", &container.transform()),
-                                   text("RaceTime", &container.transform())});
-    }
-    view._top4PlaceText = text("Place", &view._topPlaces[3].m_container->transform());
-}
-
 using Clip = std::shared_ptr<const engine::AudioClip>;
 
 // The countdown's built-in tones "start3", "start2", "start1", "start0". Like every clip packed with
@@ -151,25 +134,9 @@ void BuildRaceScene(engine::Scene& scene) {
     engine::SceneObject& targetMain = scene.CreateObject("CameraTargetMain");
     engine::SceneObject& targetOther = scene.CreateObject("CameraTargetOther");
 
-    engine::SceneObject& hudObject = scene.CreateObject("HUD");
-    game::HUDView& hud = hudObject.AddComponent<game::HUDView>();
-    engine::SceneObject& centerText = scene.CreateObject("DragRaceSphetophor", &hudObject.transform());
-    hud._dragRaceSphetophor = &centerText.AddComponent<engine::Text>();
-    centerText.SetActive(false);
-    hud._timeText =
-        &scene.CreateObject("TimeText", &hudObject.transform()).AddComponent<engine::Text>("0.00");
-    hudObject.SetActive(false);
-
-    engine::SceneObject& gameOverObject = scene.CreateObject("GameOver");
-    game::GameOverView& gameOver = gameOverObject.AddComponent<game::GameOverView>();
-    BuildGameOverTexts(scene, gameOver);
-    gameOverObject.SetActive(false);
-
     engine::SceneObject& managerObject = scene.CreateObject("DragRaceManager");
     game::DragRaceManager& manager = managerObject.AddComponent<game::DragRaceManager>();
-    manager.m_hudView = hud;
     manager.m_track_ = &track;
-    manager.m_gameOverView = gameOver;
     manager.m_gameOverDelay = settings.Get<float>("m_gameOverDelay", manager.m_gameOverDelay);
     manager.m_carsContainer_ = cars.ref();
     manager.m_cameraTargetMain = targetMain.ref();
@@ -199,6 +166,8 @@ void BuildRaceScene(engine::Scene& scene) {
     manager.m_startCounterSound1 = countdown[2];
     manager.m_startCounterSound0 = countdown[3];
 
+    AddRaceScreens(scene, manager);
+
     // The scene manager installs it into the scene's container.
     managerObject.AddComponent<game::DragRaceManagerInstaller>().m_dragRaceManager = &manager;
 }
@@ -215,6 +184,10 @@ RaceScene FindRaceScene(const engine::SceneHandle& handle) {
 }
 
 void PressStart(const RaceScene& race) {
+    if (RaceScreens* screens = FindRaceScreens(race.scene);
+        screens != nullptr && screens->ClickButton("StartButton")) {
+        return;
+    }
     race.hud->gameObject().SetActive(true);
     race.manager->StartRace();
 }

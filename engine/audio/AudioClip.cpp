@@ -7,17 +7,67 @@
 
 namespace engine {
 
+namespace {
+
+void CheckFormat(const std::string& name, int sampleRate, int channels) {
+    if (sampleRate < 1) {
+        throw std::invalid_argument("audio clip \"" + name + "\": sample rate must be positive");
+    }
+    if (channels < 1) {
+        throw std::invalid_argument("audio clip \"" + name + "\": channel count must be positive");
+    }
+}
+
+// Reads a clip's samples in memory; the clip outlives it (the reader holds it).
+class MemoryStream final : public AudioStream {
+public:
+    explicit MemoryStream(std::shared_ptr<const AudioClip> clip) : clip_(std::move(clip)) {}
+
+    int sampleRate() const override { return clip_->sampleRate(); }
+    int channels() const override { return clip_->channels(); }
+    std::size_t Read(std::span<float> out) override {
+        const std::vector<float>& samples = clip_->samples();
+        const std::size_t count = std::min(out.size(), samples.size() - position_);
+        std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(position_), count, out.begin());
+        position_ += count;
+        return count / static_cast<std::size_t>(clip_->channels());
+    }
+    void Rewind() override { position_ = 0; }
+
+private:
+    std::shared_ptr<const AudioClip> clip_;
+    std::size_t position_ = 0;
+};
+
+}  // namespace
+
 AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples)
     : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels), samples_(std::move(samples)) {
-    if (sampleRate_ < 1) {
-        throw std::invalid_argument("audio clip \"" + name_ + "\": sample rate must be positive");
-    }
-    if (channels_ < 1) {
-        throw std::invalid_argument("audio clip \"" + name_ + "\": channel count must be positive");
-    }
+    CheckFormat(name_, sampleRate_, channels_);
     if (samples_.size() % static_cast<std::size_t>(channels_) != 0) {
         throw std::invalid_argument("audio clip \"" + name_ + "\": samples do not fill whole frames");
     }
+    frameCount_ = samples_.size() / static_cast<std::size_t>(channels_);
+}
+
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::size_t frameCount,
+                     StreamOpener open)
+    : name_(std::move(name)),
+      sampleRate_(sampleRate),
+      channels_(channels),
+      frameCount_(frameCount),
+      open_(std::move(open)) {
+    CheckFormat(name_, sampleRate_, channels_);
+    if (!open_) {
+        throw std::invalid_argument("audio clip \"" + name_ + "\": a streamed clip needs a source");
+    }
+}
+
+std::unique_ptr<AudioStream> AudioClip::OpenStream(std::shared_ptr<const AudioClip> clip) {
+    if (clip->open_) {
+        return clip->open_();
+    }
+    return std::make_unique<MemoryStream>(std::move(clip));
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Tone(std::string name, float frequency, float seconds,

@@ -12,7 +12,7 @@ namespace {
 constexpr std::string_view kFileScheme = "file://";
 }
 
-MediaRequest::MediaRequest(std::string url) : url_(std::move(url)) {
+MediaRequest::MediaRequest(std::string url, AudioLoadMode mode) : url_(std::move(url)) {
     if (!std::string_view(url_).starts_with(kFileScheme)) {
         error_ = "unsupported URL scheme";
         done_ = true;
@@ -24,7 +24,9 @@ MediaRequest::MediaRequest(std::string url) : url_(std::move(url)) {
         done_ = true;
         return;
     }
-    pending_ = std::async(std::launch::async, [path = std::move(path)] { return LoadWavFile(path); });
+    pending_ = std::async(std::launch::async, [path = std::move(path), mode] {
+        return mode == AudioLoadMode::Stream ? StreamWavFile(path) : LoadWavFile(path);
+    });
 }
 
 MediaRequest::~MediaRequest() = default;

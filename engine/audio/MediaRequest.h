@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioLoader.h"
 
 namespace engine {
 
@@ -12,10 +13,11 @@ namespace engine {
 // polls isDone() (a routine waits for it) and then reads the clip or the error. Only "file://" URLs
 // with an absolute path are served ("file:///opt/game/Sounds/start3.wav"); the path is used as it
 // stands, without percent-decoding. Any other URL completes at once with the error
-// "unsupported URL scheme". Destroying an unfinished request waits for its worker.
+// "unsupported URL scheme". Destroying an unfinished request waits for its worker. In Stream mode
+// the worker checks the file's layout and the clip reads the samples while it plays (music).
 class MediaRequest {
 public:
-    explicit MediaRequest(std::string url);
+    explicit MediaRequest(std::string url, AudioLoadMode mode = AudioLoadMode::Whole);
     ~MediaRequest();
     MediaRequest(const MediaRequest&) = delete;
     MediaRequest& operator=(const MediaRequest&) = delete;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <fstream>
@@ -103,6 +104,108 @@ Format ParseFormat(std::string_view chunk, std::string_view file) {
     return format;
 }
 
+// Where a file's samples are: found by walking its chunk headers without reading the samples.
+struct Layout {
+    Format format;
+    std::uint64_t dataOffset = 0;
+    std::uint64_t frames = 0;
+};
+
+constexpr std::uint32_t kMaxFmtChunk = 4096;
+
+Layout ReadLayout(std::istream& in, std::uint64_t fileSize, std::string_view file) {
+    std::string header(12, '\0');
+    if (!in.read(header.data(), 12) || header.substr(0, 4) != "RIFF" || header.substr(8, 4) != "WAVE") {
+        throw WavError(fmt::format("{}: not a RIFF WAVE file", file));
+    }
+    std::optional<Format> format;
+    std::uint64_t at = 12;
+    std::string chunkHeader(8, '\0');
+    while (at + 8 <= fileSize) {
+        in.seekg(static_cast<std::streamoff>(at));
+        if (!in.read(chunkHeader.data(), 8)) {
+            throw WavError(fmt::format("{}: read error", file));
+        }
+        const std::string id = chunkHeader.substr(0, 4);
+        const std::uint32_t size = ReadU32(chunkHeader, 4);
+        at += 8;
+        if (size > fileSize - at) {
+            throw WavError(fmt::format("{}: truncated \"{}\" chunk (declares {} bytes, {} present)", file, id,
+                                       size, fileSize - at));
+        }
+        if (id == "fmt ") {
+            if (size > kMaxFmtChunk) {
+                throw WavError(fmt::format("{}: fmt chunk of {} bytes is too large", file, size));
+            }
+            std::string body(size, '\0');
+            if (!in.read(body.data(), size)) {
+                throw WavError(fmt::format("{}: read error", file));
+            }
+            format = ParseFormat(body, file);
+        } else if (id == "data") {
+            if (!format) {
+                throw WavError(fmt::format("{}: data chunk before the fmt chunk", file));
+            }
+            if (size % format->blockAlign != 0) {
+                throw WavError(
+                    fmt::format("{}: data chunk of {} bytes is not a whole number of {}-byte frames", file,
+                                size, format->blockAlign));
+            }
+            return Layout{*format, at, size / format->blockAlign};
+        }
+        at += size + (size & 1u);
+    }
+    throw WavError(fmt::format("{}: no data chunk", file));
+}
+
+class WavStream final : public AudioStream {
+public:
+    explicit WavStream(const std::filesystem::path& path)
+        : file_(path.string()), in_(path, std::ios::binary) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(path, error);
+        if (!in_ || error) {
+            throw WavError(fmt::format("{}: cannot open the file", file_));
+        }
+        layout_ = ReadLayout(in_, size, file_);
+        Rewind();
+    }
+
+    int sampleRate() const override { return static_cast<int>(layout_.format.sampleRate); }
+    int channels() const override { return layout_.format.channels; }
+
+    std::size_t Read(std::span<float> out) override {
+        const std::size_t channels = layout_.format.channels;
+        const std::size_t frames = std::min<std::uint64_t>(out.size() / channels, layout_.frames - position_);
+        const std::size_t width = layout_.format.bitsPerSample / 8u;
+        bytes_.resize(frames * layout_.format.blockAlign);
+        if (frames > 0 &&
+            !in_.read(reinterpret_cast<char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()))) {
+            throw WavError(fmt::format("{}: read error", file_));
+        }
+        for (std::size_t i = 0; i < frames * channels; ++i) {
+            out[i] = DecodeSample(bytes_.data() + i * width, layout_.format);
+        }
+        position_ += frames;
+        return frames;
+    }
+
+    void Rewind() override {
+        in_.clear();
+        in_.seekg(static_cast<std::streamoff>(layout_.dataOffset));
+        position_ = 0;
+    }
+
+    std::uint64_t frames() const { return layout_.frames; }
+
+private:
+    std::string file_;
+    std::ifstream in_;
+    Layout layout_;
+    std::uint64_t position_ = 0;
+    std::vector<unsigned char> bytes_;
+};
+
 }  // namespace
 
 std::shared_ptr<const AudioClip> DecodeWav(std::string_view bytes, std::string clipName,
@@ -166,6 +269,21 @@ std::shared_ptr<const AudioClip> LoadWavFile(const std::filesystem::path& path) 
         throw WavError(fmt::format("{}: read error", path.string()));
     }
     return DecodeWav(bytes, path.stem().string(), path.string());
+}
+
+std::unique_ptr<AudioStream> OpenWavStream(const std::filesystem::path& path) {
+    return std::make_unique<WavStream>(path);
+}
+
+std::shared_ptr<const AudioClip> StreamWavFile(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error)) {
+        throw WavError(fmt::format("{}: not a regular file", path.string()));
+    }
+    const WavStream probe(path);
+    return std::make_shared<const AudioClip>(path.stem().string(), probe.sampleRate(), probe.channels(),
+                                             static_cast<std::size_t>(probe.frames()),
+                                             [path] { return OpenWavStream(path); });
 }
 
 }  // namespace engine

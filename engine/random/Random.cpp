@@ -9,6 +9,7 @@ namespace {
 
 struct SourceState {
     RandomGenerator generator;
+    uint64_t seed = 0;
     bool initialised = false;
     bool seeded = false;
 };
@@ -59,19 +60,26 @@ int RandomRange(RandomGenerator& generator, int min, int max) {
 void Random::Seed(uint64_t seed) {
     SourceState& state = State();
     state.generator.seed(seed);
+    state.seed = seed;
     state.initialised = true;
     state.seeded = true;
 }
 
 void Random::SeedFromClock() {
     SourceState& state = State();
-    state.generator.seed(ClockSeed());
+    state.seed = ClockSeed();
+    state.generator.seed(state.seed);
     state.initialised = true;
     state.seeded = false;
 }
 
 bool Random::IsSeeded() {
     return State().seeded;
+}
+
+uint64_t Random::RunSeed() {
+    Engine();  // a clock seed is chosen on first use, as for a draw
+    return State().seed;
 }
 
 RandomGenerator& Random::Engine() {

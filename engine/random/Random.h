@@ -31,6 +31,9 @@ public:
     static void SeedFromClock();
     // True once Seed() has been called (and SeedFromClock() has not been called since).
     static bool IsSeeded();
+    // The seed of the current sequence: the one given to Seed(), or the one drawn from the clock.
+    // Reading it draws nothing; presentation streams derive their seeds from it.
+    static uint64_t RunSeed();
 
     static float Value() { return RandomValue(Engine()); }
     static float Range(float min, float max) { return RandomRange(Engine(), min, max); }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -44,6 +45,15 @@ std::string AudioResources::SoundUrl(const std::string& clipName) {
     return "file://" + folder + "/Sounds/" + clipName + ".wav";
 }
 
+bool AudioResources::IsSoundFileName(std::string_view clipName) {
+    if (clipName.empty() || clipName == "." || clipName == "..") {
+        return false;
+    }
+    return std::none_of(clipName.begin(), clipName.end(), [](char c) {
+        return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+}
+
 engine::Routine AudioResources::GetAudio(Clip clip, Response response) {
     if (!response) {
         co_return;
@@ -54,6 +64,13 @@ engine::Routine AudioResources::GetAudio(Clip clip, Response response) {
     }
     if (const auto found = _Clips().find(clip); found != _Clips().end()) {
         response(found->second);
+        co_return;
+    }
+    if (!IsSoundFileName(clip->name())) {
+        engine::log::Error(fmt::format("error request [{0}, {1}]", clip->name(),
+                                       "the clip's name would leave the Sounds folder"));
+        _Clips()[clip] = clip;
+        response(clip);
         co_return;
     }
     const std::string url = SoundUrl(clip->name());
@@ -67,7 +84,10 @@ engine::Routine AudioResources::GetAudio(Clip clip, Response response) {
         response(clip);
         co_return;
     }
-    auto request = std::make_unique<engine::MediaRequest>(url);
+    auto request = std::make_unique<engine::MediaRequest>(
+        url, clip->streamed() ? engine::AudioLoadMode::Stream : engine::AudioLoadMode::Whole);
+    // A file is always answered on a later frame, however fast the reader was.
+    co_await engine::NextFrame{};
     co_await engine::WaitUntil{[&request] { return request->isDone(); }};
     Clip result = clip;
     if (!request->error().empty()) {
