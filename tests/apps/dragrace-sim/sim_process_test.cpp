@@ -389,4 +389,18 @@ TEST_F(SimProcessTest, RemotePricesOutOfRangeFallBackToTheDefaults) {
     }
 }
 
+TEST_F(SimProcessTest, ARaceSceneThatFailsToBuildStopsTheRunWithItsError) {
+    const fs::path data = dir / "data";
+    fs::copy(engine::Resources::DataFolder(), data, fs::copy_options::recursive);
+    WriteBytes(
+        data / "Race" / "Track.json",
+        R"({"m_laneCount": 0, "m_laneSpacing": 3, "m_finishDistance": 400, "m_slowmotionDistance": 380})");
+    const SimRun run = Run({"--data", data.string(), "--store", store.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("error: Scene 'Assets/RaceScene.orvane' failed to build: "), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("Track.json: field 'm_laneCount'"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("race 1:"), std::string::npos);
+}
+
 }  // namespace
