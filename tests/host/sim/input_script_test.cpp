@@ -46,7 +46,8 @@ TEST(InputScriptLoadTest, OnlyARegularFileOfBoundedSizeIsRead) {
         EXPECT_NE(error.find(c.error), std::string::npos) << c.file << ": " << error;
     }
     // Exactly at the limit is read: one long comment.
-    engine::testing::WriteBytes(dir / "huge.txt", "#" + std::string(InputScript::kMaxFileBytes - 2, 'x') + "\n");
+    engine::testing::WriteBytes(dir / "huge.txt",
+                                "#" + std::string(InputScript::kMaxFileBytes - 2, 'x') + "\n");
     EXPECT_EQ(LoadError(dir / "huge.txt"), "loaded");
 }
 
