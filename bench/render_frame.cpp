@@ -186,7 +186,7 @@ BENCHMARK(BM_BuildFrameLists)->Unit(benchmark::kMicrosecond);
 // Building and submitting the frame to the driver: the draw calls return before rasterising.
 void BM_BuildAndSubmitFrame(benchmark::State& state) {
     Frame frame(&state);
-    Image screen;
+    Bitmap screen;
     auto whole = [&] {
         frame.renderer->RenderFrame(frame.engine);
         frame.renderer->ReadScreen(screen);
@@ -204,7 +204,7 @@ BENCHMARK(BM_BuildAndSubmitFrame)->Unit(benchmark::kMillisecond);
 // The whole frame, rasterised on the CPU by Mesa's llvmpipe and read back at 1280 x 720.
 void BM_WholeFrameWithReadBack(benchmark::State& state) {
     Frame frame(&state);
-    Image screen;
+    Bitmap screen;
     auto whole = [&] {
         frame.renderer->RenderFrame(frame.engine);
         frame.renderer->ReadScreen(screen);
@@ -222,7 +222,7 @@ BENCHMARK(BM_WholeFrameWithReadBack)->Unit(benchmark::kMillisecond);
 void BM_StartUpToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         Frame frame;
-        Image screen;
+        Bitmap screen;
         frame.renderer->RenderFrame(frame.engine);
         frame.renderer->ReadScreen(screen);
         benchmark::DoNotOptimize(screen.pixels.data());

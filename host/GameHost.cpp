@@ -34,8 +34,11 @@ GameHost::TemplateRegistration::~TemplateRegistration() {
     engine::TemplateLibrary::Unregister(resourcePath_);
 }
 
-GameHost::GameHost()
+GameHost::GameHost(GameHostOptions options)
     : raceServices_(std::make_unique<content::RaceServices>()),
+      audio_(options.audio.output != GameAudioOptions::Output::None
+                 ? std::make_unique<GameAudio>(engine_, options.audio)
+                 : nullptr),
       project_(std::make_unique<engine::di::Container>()),
       sceneManager_(std::make_unique<engine::SceneManager>(engine_, *project_)),
       loadingScreen_(kLoadingScreenResource, content::MakeLoadingScreenTemplate()) {
@@ -53,6 +56,9 @@ GameHost::GameHost()
     game::SceneQueueInstaller sceneQueue;
     project.Install(sceneQueue);
     raceServices_->Install(project);
+    if (audio_) {
+        audio_->Install(project);
+    }
 
     sceneManager_->RegisterScene(content::kBootScenePath, &content::BuildBootScene);
     sceneManager_->RegisterScene(content::kRaceScenePath, &content::BuildRaceScene);

@@ -9,12 +9,18 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 #include "game/core/SceneSingletons.h"
+#include "host/GameAudio.h"
 
 namespace game {
 class SceneQueue;
 }
 
 namespace host {
+
+struct GameHostOptions {
+    // Where the run's sound goes; by default none is built (a headless run).
+    GameAudioOptions audio;
+};
 
 // How every front end starts the game, the same way: an engine with its scene manager, the project
 // container with the services of the whole run (the process-wide GameSettings and Localizator, boot
@@ -35,7 +41,7 @@ class GameHost {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    GameHost();
+    explicit GameHost(GameHostOptions options = {});
     // Unloads the scenes, then ends the container's services, then the engine.
     ~GameHost();
     GameHost(const GameHost&) = delete;
@@ -46,6 +52,8 @@ public:
     engine::di::Container& project() { return *project_; }
     engine::SceneManager& sceneManager() { return *sceneManager_; }
     game::SceneQueue& sceneQueue();
+    // The run's sound, or null when it has none.
+    GameAudio* audio() const { return audio_.get(); }
 
     void Frames(int count);
     // Steps until the race scene is open, the scene queue idle and the loading screen gone, as when
@@ -84,6 +92,8 @@ private:
     engine::Engine engine_;
     game::SceneSingletons::EngineScope singletons_{engine_};
     std::unique_ptr<content::RaceServices> raceServices_;
+    // Outlives the container and the scenes, whose sources play through it.
+    std::unique_ptr<GameAudio> audio_;
     std::unique_ptr<engine::di::Container> project_;
     std::unique_ptr<engine::SceneManager> sceneManager_;
     TemplateRegistration loadingScreen_;

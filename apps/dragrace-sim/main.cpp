@@ -9,6 +9,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -71,6 +72,10 @@ int main(int argc, char** argv) {
                    "write every event of the run to this file as one JSON array");
     app.add_option("--upgrade", upgrade, "auto: between races buy the cheapest upgrade the gold pays for")
         ->check(CLI::IsMember({"auto"}));
+    std::string audioOut;
+    app.add_option(
+        "--audio-out", audioOut,
+        "render the run's sound through a loopback device and write the whole mix to this WAV file");
     app.add_flag("--verbose", verbose, "tell each race: countdown, shifts with grades, finish order, reward");
     CLI11_PARSE(app, argc, argv);
     engine::Resources::SetDataFolder(dataFolder);
@@ -87,6 +92,9 @@ int main(int argc, char** argv) {
     options.autoUpgrade = upgrade == "auto";
     options.recordEvents = !eventsFile.empty();
     options.verbose = verbose ? &std::cout : nullptr;
+    if (!audioOut.empty()) {
+        options.audio = {host::GameAudioOptions::Output::Loopback, audioOut};
+    }
     if (const auto error = host::sim::ParsePlayer(player, options)) {
         std::cerr << "--player " << host::sim::Quote(player) << ": " << *error << "\n";
         return kExitBadValue;
@@ -99,10 +107,14 @@ int main(int argc, char** argv) {
         std::cerr << "error: " << e.what() << "\n";
         return kExitBadValue;
     }
-    // Refused now rather than after the races it was to record.
-    if (!eventsFile.empty()) {
-        if (const auto error = host::sim::CheckOutputFile(eventsFile)) {
-            std::cerr << "--events-json " << eventsFile << ": " << *error << "\n";
+    // Refused now rather than after the races they were to record.
+    for (const auto& [name, file] :
+         {std::pair{"--events-json", &eventsFile}, std::pair{"--audio-out", &audioOut}}) {
+        if (file->empty()) {
+            continue;
+        }
+        if (const auto error = host::sim::CheckOutputFile(*file)) {
+            std::cerr << name << " " << *file << ": " << *error << "\n";
             return kExitBadValue;
         }
     }

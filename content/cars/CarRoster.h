@@ -9,8 +9,8 @@
 
 namespace content {
 
-// The roster asset "Cars/AllCars" lists the cars by asset name; each car's identity and looks are
-// in its own asset ("Cars/Car01", ...). Throws engine::AssetError naming the file and field.
+// The roster asset "Cars/AllCars" lists the cars by asset name; each car's identity, looks and sounds
+// are in its own asset ("Cars/Car01", ...). Throws engine::AssetError naming the file and field.
 std::unique_ptr<game::AllCars> LoadAllCars();
 
 game::CarSettings ReadCarSettings(const engine::SettingsAsset& asset);

@@ -108,7 +108,15 @@ Touch* Input::Find(int fingerId) {
     return nullptr;
 }
 
+void Input::MouseMove(Vector2 position) {
+    mousePosition_ = position;
+    mousePresent_ = true;
+}
+
 void Input::TouchDown(int fingerId, Vector2 position) {
+    if (fingerId == kMouseFingerId) {
+        MouseMove(position);
+    }
     if (Touch* touch = Find(fingerId)) {
         // A second down without an up (a lost event): the touch starts again.
         *touch = Touch{fingerId, position, Vector2::zero(), position, TouchPhase::Began};
@@ -120,6 +128,9 @@ void Input::TouchDown(int fingerId, Vector2 position) {
 }
 
 void Input::TouchMove(int fingerId, Vector2 position) {
+    if (fingerId == kMouseFingerId) {
+        mousePosition_ = position;  // a held mouse may be outside the window: presence stays as it was
+    }
     Touch* touch = Find(fingerId);
     if (!touch) {
         return;
@@ -132,6 +143,9 @@ void Input::TouchMove(int fingerId, Vector2 position) {
 }
 
 void Input::TouchUp(int fingerId, Vector2 position) {
+    if (fingerId == kMouseFingerId) {
+        mousePosition_ = position;  // a held mouse may be outside the window: presence stays as it was
+    }
     Touch* touch = Find(fingerId);
     if (!touch) {
         return;
@@ -162,6 +176,7 @@ void Input::ReleaseAll() {
         }
         entries_[i].pendingEnd = false;
     }
+    mousePresent_ = false;
 }
 
 }  // namespace engine

@@ -6,13 +6,14 @@
 
 #include "engine/input/Key.h"
 #include "engine/math/Vector2.h"
+#include "engine/ui/Pointer.h"
 
 namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 // One finger on the screen (the mouse is one too, with its button held). Positions are pixels of the
-// drawable, origin at the bottom left.
+// drawable, origin at the bottom left and y up, as the UI's pointers.
 struct Touch {
     int fingerId = 0;
     Vector2 position;
@@ -28,16 +29,24 @@ struct Touch {
 // Stationary while held, Ended (or Canceled) in the frame it was lifted, then it is gone. A touch
 // lifted in the frame it went down is Began in that frame and Ended in the next, so a quick tap is
 // never lost. A key pressed and released within one frame is down and up in that frame, not held.
+//
+// The mouse is also tracked while no button is down: where it is, as long as it is over the window,
+// so the UI can show what it hovers. ReadPointers (TouchPointers.h) turns all of it into the UI's
+// pointers.
 class Input {
 public:
-    // The mouse's touch id; fingers get ids from 1.
-    static constexpr int kMouseFingerId = 0;
+    // The mouse's touch id, the UI's mouse pointer id; fingers get ids from 1.
+    static constexpr int kMouseFingerId = kMousePointerId;
 
     // --- read during the frame ---
     int touchCount() const { return static_cast<int>(touches_.size()); }
     // Throws std::out_of_range.
     const Touch& GetTouch(int index) const;
     std::span<const Touch> touches() const { return touches_; }
+
+    // Whether the mouse is over the window (with a button down or not), and where it last was.
+    bool mousePresent() const { return mousePresent_; }
+    Vector2 mousePosition() const { return mousePosition_; }
 
     bool GetKey(Key key) const { return held_.test(Bit(key)); }
     bool GetKeyDown(Key key) const { return down_.test(Bit(key)); }
@@ -56,7 +65,12 @@ public:
     void TouchDown(int fingerId, Vector2 position);
     void TouchMove(int fingerId, Vector2 position);
     void TouchUp(int fingerId, Vector2 position);
-    // Lets go of everything (focus lost): keys up, touches canceled.
+    // The mouse moved over the window with no button down. The touches of kMouseFingerId move it too;
+    // its press puts it over the window.
+    void MouseMove(Vector2 position);
+    // The mouse left the window.
+    void MouseLeave() { mousePresent_ = false; }
+    // Lets go of everything (focus lost): keys up, touches canceled, the mouse gone until it moves.
     void ReleaseAll();
 
 private:
@@ -74,6 +88,8 @@ private:
     std::bitset<kKeyCount> down_;
     std::bitset<kKeyCount> up_;
     std::bitset<kKeyCount> heldLastFrame_;
+    Vector2 mousePosition_;
+    bool mousePresent_ = false;
 };
 
 }  // namespace engine

@@ -31,7 +31,7 @@ FontFace::FontFace(std::unique_ptr<FontSource> source, std::string file, int pix
       pixelSize_(pixelSize),
       metrics_(source_->metrics()) {
     const int side = AtlasSide(pixelSize);
-    atlas_ = std::make_shared<Texture>(Image(side, side, Color(1.0f, 1.0f, 1.0f, 0.0f)),
+    atlas_ = std::make_shared<Texture>(Bitmap(side, side, Color(1.0f, 1.0f, 1.0f, 0.0f)),
                                        "Glyphs " + file_ + " " + std::to_string(pixelSize));
 }
 
@@ -143,7 +143,7 @@ void FontFace::Rasterize(char32_t codePoint, Glyph& glyph) {
         return;  // a space
     }
     const int w = x1 - x0 + 1, h = y1 - y0 + 1;
-    Image& atlas = atlas_->EditImage();
+    Bitmap& atlas = atlas_->EditImage();
     if (penX_ + w + kPadding > atlas.width) {
         penX_ = kPadding;
         penY_ += rowHeight_ + kPadding;

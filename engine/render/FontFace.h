@@ -30,7 +30,7 @@ public:
 
     const std::string& file() const { return file_; }
     int pixelSize() const { return pixelSize_; }
-    const FontMetrics& metrics() const { return metrics_; }
+    const FontPixelMetrics& metrics() const { return metrics_; }
 
     // The widest line's advance and the lines' height (line count × line skip), in pixels. Rasterises
     // nothing.
@@ -60,10 +60,10 @@ private:
     std::unique_ptr<FontSource> source_;
     std::string file_;
     int pixelSize_;
-    FontMetrics metrics_;
+    FontPixelMetrics metrics_;
     std::unordered_map<char32_t, Glyph> glyphs_;
     std::shared_ptr<Texture> atlas_;
-    Image scratch_;
+    Bitmap scratch_;
     int penX_ = 1, penY_ = 1, rowHeight_ = 0;
     int rasterized_ = 0;
     bool fullReported_ = false;

@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 
 namespace engine {
 
 // Pixel metrics of a font at one size; y up from the baseline.
-struct FontMetrics {
+struct FontPixelMetrics {
     int ascent = 0;    // top of the tallest glyph above the baseline
     int descent = 0;   // bottom of the lowest glyph, negative below the baseline
     int lineSkip = 0;  // baseline to baseline
@@ -28,7 +28,7 @@ struct GlyphMetrics {
 class FontSource {
 public:
     virtual ~FontSource() = default;
-    virtual FontMetrics metrics() const = 0;
+    virtual FontPixelMetrics metrics() const = 0;
     // False when the font has no glyph for the code point.
     virtual bool GetGlyph(char32_t codePoint, GlyphMetrics& metrics) const = 0;
     // Extra advance in pixels between the two glyphs (usually 0 or negative).
@@ -36,7 +36,7 @@ public:
     // Draws the glyph white, its coverage in alpha, into image, and says where the image's top left
     // pixel lies: left pixels right of the pen (negative: left of it), top pixels above the baseline.
     // False when it cannot.
-    virtual bool Render(char32_t codePoint, Image& image, int& left, int& top) const = 0;
+    virtual bool Render(char32_t codePoint, Bitmap& image, int& left, int& top) const = 0;
 };
 
 // Opens font files. On failure returns null and says why in error.

@@ -18,7 +18,7 @@ int PixelDifference(const std::uint8_t* a, const std::uint8_t* b) {
 
 }  // namespace
 
-ImageDifference CompareImages(const Image& expected, const Image& actual, int channelTolerance) {
+ImageDifference CompareImages(const Bitmap& expected, const Bitmap& actual, int channelTolerance) {
     ImageDifference result;
     result.sameSize = expected.width == actual.width && expected.height == actual.height;
     if (!result.sameSize) {
@@ -51,13 +51,13 @@ bool ImagesMatch(const ImageDifference& difference, const ImageTolerance& tolera
     return difference.sameSize && difference.differentFraction <= tolerance.maxDifferentFraction;
 }
 
-bool ImagesMatch(const Image& expected, const Image& actual, const ImageTolerance& tolerance) {
+bool ImagesMatch(const Bitmap& expected, const Bitmap& actual, const ImageTolerance& tolerance) {
     return ImagesMatch(CompareImages(expected, actual, tolerance.channel), tolerance);
 }
 
-Image DifferenceImage(const Image& expected, const Image& actual, int channelTolerance) {
-    Image result(std::max(expected.width, actual.width), std::max(expected.height, actual.height),
-                 Color::black());
+Bitmap DifferenceImage(const Bitmap& expected, const Bitmap& actual, int channelTolerance) {
+    Bitmap result(std::max(expected.width, actual.width), std::max(expected.height, actual.height),
+                  Color::black());
     for (int y = 0; y < result.height; ++y) {
         for (int x = 0; x < result.width; ++x) {
             const bool inBoth =

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 
 namespace engine {
 
@@ -25,15 +25,15 @@ struct ImageTolerance {
     double maxDifferentFraction = 0.01;  // at most this share of pixels may differ beyond it
 };
 
-ImageDifference CompareImages(const Image& expected, const Image& actual, int channelTolerance);
+ImageDifference CompareImages(const Bitmap& expected, const Bitmap& actual, int channelTolerance);
 
 // True when the sizes agree and the different pixels are within the allowed fraction.
 bool ImagesMatch(const ImageDifference& difference, const ImageTolerance& tolerance);
-bool ImagesMatch(const Image& expected, const Image& actual, const ImageTolerance& tolerance);
+bool ImagesMatch(const Bitmap& expected, const Bitmap& actual, const ImageTolerance& tolerance);
 
 // A picture of where they differ: black where equal within the tolerance, red scaled by the difference
 // elsewhere (the larger size when they differ in size, missing pixels counting as fully different).
-Image DifferenceImage(const Image& expected, const Image& actual, int channelTolerance);
+Bitmap DifferenceImage(const Bitmap& expected, const Bitmap& actual, int channelTolerance);
 
 // "12 of 4096 pixels (0.29%) differ by more than 8; largest difference 40, mean 0.6".
 std::string Describe(const ImageDifference& difference, int channelTolerance);

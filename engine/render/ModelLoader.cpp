@@ -217,7 +217,7 @@ private:
         if (source.image.size() < pixels * channels) {
             Fail(imageField, "holds fewer bytes than its size needs");
         }
-        Image image;
+        Bitmap image;
         image.Resize(source.width, source.height);
         for (std::size_t i = 0; i < pixels; ++i) {
             const unsigned char* in = source.image.data() + i * channels;

@@ -138,15 +138,15 @@ void RenderQueue::Build(Camera& camera, CameraView& view) {
             if (!material) {
                 continue;
             }
-            DrawItem item{mesh,   material, mesh->GetSubMesh(i), model, depth, renderer->sortingOrder(),
-                          order++};
+            RenderItem item{mesh,   material, mesh->GetSubMesh(i), model, depth, renderer->sortingOrder(),
+                            order++};
             (material->transparent() ? transparent_ : opaque_).push_back(item);
         }
     }
-    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+    std::sort(opaque_.begin(), opaque_.end(), [](const RenderItem& a, const RenderItem& b) {
         return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
     });
-    std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) {
+    std::sort(transparent_.begin(), transparent_.end(), [](const RenderItem& a, const RenderItem& b) {
         if (a.sortingOrder != b.sortingOrder) {
             return a.sortingOrder < b.sortingOrder;
         }

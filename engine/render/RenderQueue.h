@@ -21,7 +21,7 @@ class Scene;
 class SkyGradient;
 
 // One submesh of one renderer, ready to draw.
-struct DrawItem {
+struct RenderItem {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
     SubMesh range;
@@ -60,8 +60,8 @@ struct CameraView {
     Color background;
     const SceneLighting* lighting = nullptr;
     // Opaque front to back; transparent by sorting order, then back to front.
-    const std::vector<DrawItem>* opaque = nullptr;
-    const std::vector<DrawItem>* transparent = nullptr;
+    const std::vector<RenderItem>* opaque = nullptr;
+    const std::vector<RenderItem>* transparent = nullptr;
 };
 
 // Finds the render components of the loaded scenes and turns a camera's view of them into sorted
@@ -80,8 +80,8 @@ public:
 
     // Culls and sorts the collected renderers for the camera and fills the view; counts what it culled.
     void Build(Camera& camera, CameraView& view);
-    const std::vector<DrawItem>& opaque() const { return opaque_; }
-    const std::vector<DrawItem>& transparent() const { return transparent_; }
+    const std::vector<RenderItem>& opaque() const { return opaque_; }
+    const std::vector<RenderItem>& transparent() const { return transparent_; }
     int culledLastBuild() const { return culled_; }
 
 private:
@@ -95,8 +95,8 @@ private:
     const RenderSettings* settings_ = nullptr;
     const SkyGradient* sky_ = nullptr;
     SceneLighting lighting_;
-    std::vector<DrawItem> opaque_;
-    std::vector<DrawItem> transparent_;
+    std::vector<RenderItem> opaque_;
+    std::vector<RenderItem> transparent_;
     int culled_ = 0;
 };
 

@@ -9,7 +9,7 @@ namespace engine {
 
 // An off-screen picture a camera draws into instead of the screen: an RGBA colour buffer with 8 bits
 // per channel and a depth buffer of depthBits (0, 16 or 24). Its colour (and, when asked, its depth)
-// is a texture that materials can show; Renderer::ReadPixels copies the colour back to an Image.
+// is a texture that materials can show; Renderer::ReadPixels copies the colour back to a Bitmap.
 class RenderTarget {
 public:
     // Sizes below 1 are raised to 1; depth bits other than 0 and 16 mean 24.

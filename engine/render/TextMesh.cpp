@@ -5,11 +5,11 @@ namespace engine {
 void TextMeshBuilder::Build(FontFace& face, std::string_view text, const TextStyle& style, Mesh& mesh) {
     face.Layout(text, quads_);
     const Vector2 size = face.Measure(text);
-    const FontMetrics& metrics = face.metrics();
+    const FontPixelMetrics& metrics = face.metrics();
     float dx = 0.0f;
-    if (style.alignment == TextAlignment::Center) {
+    if (style.alignment == TextMeshAlignment::Center) {
         dx = -size.x * 0.5f;
-    } else if (style.alignment == TextAlignment::Right) {
+    } else if (style.alignment == TextMeshAlignment::Right) {
         dx = -size.x;
     }
     // Lines go down from the first baseline; the block spans ascent above it to the last line's bottom.

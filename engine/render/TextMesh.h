@@ -11,11 +11,11 @@
 
 namespace engine {
 
-enum class TextAlignment { Left, Center, Right };
+enum class TextMeshAlignment { Left, Center, Right };
 enum class TextBaseline { Top, Middle, Baseline, Bottom };
 
 struct TextStyle {
-    TextAlignment alignment = TextAlignment::Left;
+    TextMeshAlignment alignment = TextMeshAlignment::Left;
     TextBaseline baseline = TextBaseline::Baseline;
     // Pixels of the font per world unit: 1 for a pixel-sized overlay, e.g. 100 for a sign in the world.
     float pixelsPerUnit = 1.0f;

@@ -4,13 +4,13 @@
 
 namespace engine {
 
-Texture::Texture(Image image, std::string name)
+Texture::Texture(Bitmap image, std::string name)
     : name_(std::move(name)), image_(std::move(image)), width_(image_.width), height_(image_.height) {}
 
 Texture::Texture(GpuOnlyTag, int width, int height, std::string name)
     : name_(std::move(name)), width_(width), height_(height), gpuOnly_(true) {}
 
-void Texture::image(Image value) {
+void Texture::image(Bitmap value) {
     image_ = std::move(value);
     Changed();
 }

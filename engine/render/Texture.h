@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/render/Bitmap.h"
 #include "engine/render/GpuResource.h"
-#include "engine/render/Image.h"
 
 namespace engine {
 
@@ -16,7 +16,7 @@ enum class TextureWrap { Clamp, Repeat };
 // belongs to a render target has no pixels here: the target's drawing fills it on the GPU.
 class Texture {
 public:
-    explicit Texture(Image image, std::string name = {});
+    explicit Texture(Bitmap image, std::string name = {});
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
@@ -24,10 +24,10 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    const Image& image() const { return image_; }
-    void image(Image value);
+    const Bitmap& image() const { return image_; }
+    void image(Bitmap value);
     // Lets a writer edit the pixels in place (a glyph atlas); call Changed() when done.
-    Image& EditImage() { return image_; }
+    Bitmap& EditImage() { return image_; }
     void Changed();
 
     TextureFilter filter() const { return filter_; }
@@ -47,7 +47,7 @@ private:
     Texture(GpuOnlyTag, int width, int height, std::string name);
 
     std::string name_;
-    Image image_;
+    Bitmap image_;
     int width_ = 0;
     int height_ = 0;
     TextureFilter filter_ = TextureFilter::Bilinear;

@@ -15,6 +15,7 @@
 
 namespace engine {
 class AudioClip;
+class AudioSource;
 class RemoteConfig;
 }  // namespace engine
 
@@ -69,6 +70,8 @@ public:
     // The main camera's size in pixels, which the finish picture is sized from.
     std::int32_t m_mainCameraPixelWidth = 0;
     std::int32_t m_mainCameraPixelHeight = 0;
+    // Plays the countdown's sounds (none: the countdown is silent).
+    engine::Ref<engine::AudioSource> m_startCounterSound;
     // The sounds of "3", "2", "1" and "GO"; on creation each is swapped for its replacement file, if any.
     std::shared_ptr<const engine::AudioClip> m_startCounterSound3;
     std::shared_ptr<const engine::AudioClip> m_startCounterSound2;
@@ -132,6 +135,7 @@ private:
     void SetEnableForEveryone(bool enable);
     engine::Routine RaceStartRoutine();
     engine::Routine RaceStartCounter();
+    void PlayStartCounterSound(const std::shared_ptr<const engine::AudioClip>& clip);
     RaceCarInfo* GetCarInfoByEngine(const CarEngine& car) const;
     float PlayerZ() const;
     void KeepScreenShot();

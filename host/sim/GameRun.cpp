@@ -144,7 +144,7 @@ GameRun::GameRun(GameRunOptions options)
         storeObserver_ = engine::DevicePreferences().AddWriteObserver(
             [this](const engine::PreferenceStore::Write& write) { OnStoreWrite(write); });
     }
-    host_ = std::make_unique<GameHost>();
+    host_ = std::make_unique<GameHost>(GameHostOptions{options_.audio});
 }
 
 GameRun::~GameRun() {

@@ -35,6 +35,9 @@ struct GameRunOptions {
     // Between races, buy the cheapest upgrade the gold pays for, as the garage would.
     bool autoUpgrade = false;
     bool recordEvents = false;
+    // Where the run's sound goes: by default none is built, and the races are the rules' alone; a
+    // loopback device writes the whole run's mix to a WAV file.
+    GameAudioOptions audio;
     // Tells each race for a person to follow.
     std::ostream* verbose = nullptr;
 };

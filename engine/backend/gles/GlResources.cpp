@@ -127,7 +127,7 @@ GLuint Uploader::Texture(const engine::Texture& texture) {
         glGenTextures(1, &gl->texture);
     }
     glBindTexture(GL_TEXTURE_2D, gl->texture);
-    const Image& image = texture.image();
+    const Bitmap& image = texture.image();
     // Texture coordinates put v = 0 at the bottom, and GL's first row is v = 0: rows go up bottom first.
     const std::size_t row = static_cast<std::size_t>(image.width) * 4;
     scratch_.resize(image.pixels.size());

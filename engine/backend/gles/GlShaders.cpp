@@ -89,6 +89,38 @@ void main() {
 }
 )";
 
+const std::string_view kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec2 a_look;  // grayscale, textured
+uniform mat4 u_drawToClip;
+out vec2 v_uv;
+out vec4 v_color;
+out vec2 v_look;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    v_look = a_look;
+    gl_Position = u_drawToClip * vec4(a_position, 0.0, 1.0);
+}
+)";
+
+const std::string_view kUiFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+in vec2 v_look;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+    vec4 texel = mix(vec4(1.0), texture(u_texture, v_uv), v_look.y);
+    vec4 color = v_color * texel;
+    float luminance = dot(color.rgb, vec3(0.299, 0.587, 0.114));
+    o_color = vec4(mix(color.rgb, vec3(luminance), v_look.x), color.a);
+}
+)";
+
 namespace {
 
 GLuint Compile(std::string_view name, GLenum stage, std::string_view source) {

@@ -20,6 +20,12 @@ extern const std::string_view kSurfaceFragment;
 extern const std::string_view kSkyVertex;
 extern const std::string_view kSkyFragment;
 
+// UI quads (UiVertex): colour times the texture where the vertex asks for it, then blended towards its
+// luminance (0.299, 0.587, 0.114) by the vertex's grayscale. Attributes: position 0, uv 1, colour 2,
+// grayscale and textured 3.
+extern const std::string_view kUiVertex;
+extern const std::string_view kUiFragment;
+
 // Compiles and links; throws std::runtime_error with the driver's log.
 GLuint BuildProgram(std::string_view name, std::string_view vertex, std::string_view fragment);
 

@@ -9,6 +9,7 @@
 
 #include "engine/backend/gles/GlResources.h"
 #include "engine/backend/gles/GlShaders.h"
+#include "engine/backend/gles/GlUiPainter.h"
 #include "engine/log/Log.h"
 #include "engine/render/SkyGradient.h"
 
@@ -49,6 +50,7 @@ void NormalMatrix(const Matrix4x4& m, float out[9], bool& mirrored) {
 struct GlesRenderer::State {
     gles::ContextToken token = std::make_shared<bool>(true);
     gles::Uploader uploader{token};
+    std::unique_ptr<gles::UiPainter> ui;
     GLuint surface = 0;
     GLuint sky = 0;
     GLuint skyVao = 0;
@@ -143,6 +145,13 @@ GlesRenderer::GlesRenderer() : state_(std::make_unique<State>()) {
            at(s.sky, "u_horizon"),
            at(s.sky, "u_bottom"),
            at(s.sky, "u_exponent")};
+    try {
+        s.ui = std::make_unique<gles::UiPainter>(s.uploader);
+    } catch (...) {
+        glDeleteProgram(s.surface);
+        glDeleteProgram(s.sky);
+        throw;
+    }
     glGenVertexArrays(1, &s.skyVao);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &s.white);
@@ -157,6 +166,7 @@ GlesRenderer::GlesRenderer() : state_(std::make_unique<State>()) {
 
 GlesRenderer::~GlesRenderer() {
     State& s = *state_;
+    s.ui.reset();
     glDeleteProgram(s.surface);
     glDeleteProgram(s.sky);
     glDeleteVertexArrays(1, &s.skyVao);
@@ -196,7 +206,7 @@ void GlesRenderer::DrawDepthPass(const CameraView& view, const RenderTarget& tar
     const Matrix4x4 viewProjection = view.projection * view.view;
     glUniformMatrix4fv(s.u.viewProjection, 1, GL_FALSE, viewProjection.m.data());
     s.SetBlend(BlendMode::Opaque);
-    for (const DrawItem& item : *view.opaque) {
+    for (const RenderItem& item : *view.opaque) {
         gles::GlMesh* mesh = s.uploader.Mesh(*item.mesh);
         if (!mesh || item.range.indexCount == 0) {
             continue;
@@ -275,7 +285,7 @@ void GlesRenderer::DrawView(const CameraView& view, RenderStats& stats) {
     glUniform3f(s.u.lightColor, lightColor.r, lightColor.g, lightColor.b);
     glUniform3f(s.u.ambient, lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
 
-    auto draw = [&](const DrawItem& item) {
+    auto draw = [&](const RenderItem& item) {
         const Material& material = *item.material;
         gles::GlMesh* mesh = s.uploader.Mesh(*item.mesh);
         if (!mesh || item.range.indexCount == 0) {
@@ -305,18 +315,30 @@ void GlesRenderer::DrawView(const CameraView& view, RenderStats& stats) {
         ++stats.drawCalls;
         stats.triangles += static_cast<int>(item.range.indexCount / 3);
     };
-    for (const DrawItem& item : *view.opaque) {
+    for (const RenderItem& item : *view.opaque) {
         draw(item);
     }
-    for (const DrawItem& item : *view.transparent) {
+    for (const RenderItem& item : *view.transparent) {
         draw(item);
     }
     glBindVertexArray(0);
 }
 
+void GlesRenderer::BeginScreenCanvases() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, static_cast<GLsizei>(screenSize().x), static_cast<GLsizei>(screenSize().y));
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlesRenderer::DrawUi(const UiMesh& mesh, const Matrix4x4& drawToClip, bool world, RenderStats& stats) {
+    State& s = *state_;
+    s.ui->Draw(mesh, drawToClip, world, s.white, stats);
+    s.Invalidate();
+}
+
 namespace {
 
-bool ReadFramebuffer(GLuint framebuffer, int width, int height, Image& image) {
+bool ReadFramebuffer(GLuint framebuffer, int width, int height, Bitmap& image) {
     if (width <= 0 || height <= 0) {
         log::Error("Nothing to read back: the picture is " + std::to_string(width) + " x " +
                    std::to_string(height));
@@ -331,7 +353,7 @@ bool ReadFramebuffer(GLuint framebuffer, int width, int height, Image& image) {
         log::Error("Reading back the picture failed (GL error " + std::to_string(error) + ")");
         return false;
     }
-    // GL's rows run bottom first; an Image's top first.
+    // GL's rows run bottom first; a Bitmap's top first.
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < height / 2; ++y) {
         std::swap_ranges(image.at(0, y), image.at(0, y) + row, image.at(0, height - 1 - y));
@@ -341,12 +363,12 @@ bool ReadFramebuffer(GLuint framebuffer, int width, int height, Image& image) {
 
 }  // namespace
 
-bool GlesRenderer::ReadPixels(const RenderTarget& target, Image& image) {
+bool GlesRenderer::ReadPixels(const RenderTarget& target, Bitmap& image) {
     return ReadFramebuffer(state_->uploader.Target(target).framebuffer, target.width(), target.height(),
                            image);
 }
 
-bool GlesRenderer::ReadScreen(Image& image) {
+bool GlesRenderer::ReadScreen(Bitmap& image) {
     return ReadFramebuffer(0, static_cast<int>(screenSize().x), static_cast<int>(screenSize().y), image);
 }
 

@@ -15,8 +15,8 @@ public:
     GlesRenderer();
     ~GlesRenderer() override;
 
-    bool ReadPixels(const RenderTarget& target, Image& image) override;
-    bool ReadScreen(Image& image) override;
+    bool ReadPixels(const RenderTarget& target, Bitmap& image) override;
+    bool ReadScreen(Bitmap& image) override;
 
     // The context's version and renderer strings ("OpenGL ES 3.2 Mesa 22.3.6 / llvmpipe ...").
     std::string contextDescription() const;
@@ -26,6 +26,8 @@ protected:
     void ClearScreen() override;
     void DrawDepthPass(const CameraView& view, const RenderTarget& target) override;
     void DrawView(const CameraView& view, RenderStats& stats) override;
+    void BeginScreenCanvases() override;
+    void DrawUi(const UiMesh& mesh, const Matrix4x4& drawToClip, bool world, RenderStats& stats) override;
 
 private:
     struct State;

@@ -11,7 +11,7 @@
 
 namespace engine {
 
-Image LoadPng(const std::filesystem::path& file) {
+Bitmap LoadPng(const std::filesystem::path& file) {
     const std::string name = file.string();
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
@@ -34,7 +34,7 @@ Image LoadPng(const std::filesystem::path& file) {
     if (!rgba) {
         throw AssetError(name, "", std::string("cannot be converted to RGBA: ") + SDL_GetError());
     }
-    Image image;
+    Bitmap image;
     image.Resize(rgba->w, rgba->h);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y) {
@@ -46,28 +46,18 @@ Image LoadPng(const std::filesystem::path& file) {
     return image;
 }
 
-Image PlaceholderImage() {
-    Image image(16, 16);
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            image.SetPixel(x, y, ((x / 4 + y / 4) % 2 == 0) ? Color(1.0f, 0.0f, 1.0f, 1.0f) : Color::black());
-        }
-    }
-    return image;
-}
-
 std::shared_ptr<Texture> LoadTextureOrPlaceholder(const std::filesystem::path& file) {
     try {
         return std::make_shared<Texture>(LoadPng(file), file.string());
     } catch (const AssetError& error) {
         log::Error(std::string(error.what()) + "; showing a placeholder instead");
-        auto texture = std::make_shared<Texture>(PlaceholderImage(), file.string());
+        auto texture = std::make_shared<Texture>(PlaceholderBitmap(), file.string());
         texture->filter(TextureFilter::Point);
         return texture;
     }
 }
 
-bool SavePng(const Image& image, const std::filesystem::path& file) {
+bool SavePng(const Bitmap& image, const std::filesystem::path& file) {
     const std::string name = file.string();
     if (image.empty()) {
         log::Error("Cannot write " + name + ": the picture is empty");

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -11,12 +11,11 @@ namespace engine {
 // PNG files through SDL2_image. Needs no window.
 
 // Throws AssetError naming the file and what is wrong (missing, not a PNG, damaged).
-Image LoadPng(const std::filesystem::path& file);
+Bitmap LoadPng(const std::filesystem::path& file);
 // LoadPng as a texture; a file that cannot be read is logged as an error and a magenta and black
 // checkerboard stands in, so the gap is plain to see.
 std::shared_ptr<Texture> LoadTextureOrPlaceholder(const std::filesystem::path& file);
-Image PlaceholderImage();
 // False with an error logged (naming the file) when it cannot be written; creates missing folders.
-bool SavePng(const Image& image, const std::filesystem::path& file);
+bool SavePng(const Bitmap& image, const std::filesystem::path& file);
 
 }  // namespace engine

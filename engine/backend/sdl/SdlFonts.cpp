@@ -35,7 +35,7 @@ public:
     }
     ~SdlFontSource() override { TTF_CloseFont(font_); }
 
-    FontMetrics metrics() const override {
+    FontPixelMetrics metrics() const override {
         return {TTF_FontAscent(font_), TTF_FontDescent(font_), TTF_FontLineSkip(font_)};
     }
 
@@ -48,7 +48,7 @@ public:
         return TTF_GetFontKerningSizeGlyphs32(font_, left, right);
     }
 
-    bool Render(char32_t codePoint, Image& image, int& left, int& top) const override {
+    bool Render(char32_t codePoint, Bitmap& image, int& left, int& top) const override {
         GlyphMetrics m;
         if (!GetGlyph(codePoint, m)) {
             return false;

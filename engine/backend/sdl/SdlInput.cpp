@@ -137,8 +137,18 @@ PlatformRequest SdlInputMapper::Handle(const SDL_Event& event, Input& input) {
             }
             break;
         case SDL_MOUSEMOTION:
-            if (event.motion.which != SDL_TOUCH_MOUSEID && (event.motion.state & SDL_BUTTON_LMASK) != 0) {
-                input.TouchMove(Input::kMouseFingerId, MousePixel(event.motion.x, event.motion.y));
+            if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                const Vector2 at = MousePixel(event.motion.x, event.motion.y);
+                if ((event.motion.state & SDL_BUTTON_LMASK) != 0) {
+                    input.TouchMove(Input::kMouseFingerId, at);
+                } else {
+                    input.MouseMove(at);
+                }
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+                input.MouseLeave();
             }
             break;
         case SDL_FINGERDOWN:

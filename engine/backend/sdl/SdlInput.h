@@ -14,7 +14,9 @@ namespace engine {
 enum class PlatformRequest { None, ToggleFullscreen, Screenshot };
 
 // Maps SDL's input events onto Input:
-//   the left mouse button as touch 0 (mouse events SDL makes from touches are skipped);
+//   the left mouse button as the touch Input::kMouseFingerId, and the mouse's moves with no button
+//   down as Input's mouse position, until the window reports that the mouse left it (mouse events
+//   SDL makes from touches are skipped);
 //   SDL finger events as touches 1, 2, ... (the smallest free id while a finger is down);
 //   keys and controller buttons as Keys (key repeats skipped); controllers are opened when plugged in
 //   and closed when pulled, letting go of their buttons;

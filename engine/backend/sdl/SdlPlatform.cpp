@@ -10,7 +10,7 @@
 #include "engine/backend/sdl/PngFile.h"
 #include "engine/backend/sdl/SdlInput.h"
 #include "engine/log/Log.h"
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -19,7 +19,7 @@ struct SdlPlatform::Sdl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     SdlInputMapper mapper;
-    Image screenshot;
+    Bitmap screenshot;
 
     ~Sdl() {
         if (context) {
@@ -163,6 +163,7 @@ void SdlPlatform::PollEvents(Input& input) {
                         quitRequested_ = true;
                         break;
                     default:
+                        sdl_->mapper.Handle(event, input);  // the mouse leaving the window
                         break;
                 }
                 break;

@@ -2,7 +2,12 @@
 
 #include <set>
 
+#include <nlohmann/json.hpp>
+
+#include "content/audio/GameClips.h"
 #include "content/cars/CarRoster.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/log/Log.h"
 #include "engine/scene/Engine.h"
 #include "game/presentation/CarView.h"
 #include "game/progress/CarData.h"
@@ -43,8 +48,44 @@ TEST(CarRoster, EveryTemplateBuildsARaceableCarThatKnowsItsIdentity) {
     }
 }
 
+TEST(CarRoster, EveryCarSoundsLikeItsEngineClassWithClipsTheDataFolderHas) {
+    engine::CaptureLogSink log;
+    const auto cars = LoadAllCars();
+    std::set<std::string> engineLoops;
+    for (const auto& [id, car] : cars->m_allCarsById()) {
+        const game::CarSettings::Sounds& sounds = car->m_carSettings->m_sounds;
+        for (const std::string* clip :
+             {&sounds.m_idle, &sounds.m_raceStart, &sounds.m_engineLoop, &sounds.m_engineLoopRedZone,
+              &sounds.m_switchGear, &sounds.m_switchGearBad, &sounds.m_nitroStart, &sounds.m_nitroLoop}) {
+            const auto loaded = GameClip(*clip);
+            ASSERT_NE(loaded, nullptr) << "car " << id << ": " << *clip;
+            EXPECT_EQ(loaded->name(), *clip);
+        }
+        engineLoops.insert(sounds.m_engineLoop);
+    }
+    EXPECT_EQ(engineLoops,
+              (std::set<std::string>{"engine_loop_compact", "engine_loop_muscle", "engine_loop_super"}));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+TEST(CarRoster, ACarWithoutItsSoundsNamesTheField) {
+    const auto car = engine::SettingsAsset::Load("Cars/Car01");
+    nlohmann::json json = car.json();
+    json["m_sounds"].erase("m_switchGearBad");
+    try {
+        ReadCarSettings(engine::SettingsAsset::Parse(json.dump(), "Cars/Car01.json"));
+        FAIL() << "a car without its bad-shift sound must not read";
+    } catch (const engine::AssetError& error) {
+        EXPECT_EQ(error.field(), "m_sounds.m_switchGearBad") << error.what();
+    }
+    json["m_sounds"]["m_switchGearBad"] = "";
+    EXPECT_THROW(ReadCarSettings(engine::SettingsAsset::Parse(json.dump(), "Cars/Car01.json")),
+                 engine::AssetError);
+}
+
 TEST(CarRoster, ABrokenCarAssetNamesTheFileAndTheField) {
-    const auto asset = engine::SettingsAsset::Parse(R"({"m_id": 3, "m_isGoldenCar": "yes"})", "Cars/Broken.json");
+    const auto asset =
+        engine::SettingsAsset::Parse(R"({"m_id": 3, "m_isGoldenCar": "yes"})", "Cars/Broken.json");
     try {
         ReadCarSettings(asset);
         FAIL() << "a text where a bool belongs must not read";

@@ -15,7 +15,7 @@ namespace {
 class BoxFont final : public FontSource {
 public:
     explicit BoxFont(int* renders, std::u32string glyphs) : renders_(renders), glyphs_(std::move(glyphs)) {}
-    FontMetrics metrics() const override { return {14, -4, 20}; }
+    FontPixelMetrics metrics() const override { return {14, -4, 20}; }
     bool GetGlyph(char32_t c, GlyphMetrics& m) const override {
         if (glyphs_.find(c) == std::u32string::npos) {
             return false;
@@ -26,9 +26,9 @@ public:
     int Kerning(char32_t left, char32_t right) const override {
         return left == U'V' && right == U'A' ? -2 : 0;
     }
-    bool Render(char32_t c, Image& image, int& left, int& top) const override {
+    bool Render(char32_t c, Bitmap& image, int& left, int& top) const override {
         ++*renders_;
-        image = Image(10, 18, Color::clear());
+        image = Bitmap(10, 18, Color::clear());
         if (c != U' ') {
             for (int y = 2; y < 14; ++y) {
                 for (int x = 0; x < 8; ++x) {
@@ -83,7 +83,7 @@ TEST(FontFace, GlyphsAreRasterisedOnceAndPlacedOnTheBaseline) {
     EXPECT_EQ(face.atlas()->version(), version);  // nothing new to upload
     EXPECT_EQ(quads[1].rect, Rect(0.0f, -20.0f, 8.0f, 12.0f));
     // The quad's texture coordinates cover its pixels in the atlas.
-    const Image& atlas = face.atlas()->image();
+    const Bitmap& atlas = face.atlas()->image();
     const Rect uv = quads[0].uv;
     const int x = static_cast<int>(uv.center().x * static_cast<float>(atlas.width));
     const int y = static_cast<int>((1.0f - uv.center().y) * static_cast<float>(atlas.height));
@@ -132,7 +132,7 @@ TEST(TextMesh, AlignmentMovesTheOriginAndRebuildingReusesTheLists) {
     Mesh mesh("Label");
     TextMeshBuilder builder;
     TextStyle style;
-    style.alignment = TextAlignment::Center;
+    style.alignment = TextMeshAlignment::Center;
     style.baseline = TextBaseline::Middle;
     builder.Build(face, "ABAB", style, mesh);
     EXPECT_EQ(mesh.vertices.size(), 16u);
@@ -142,7 +142,7 @@ TEST(TextMesh, AlignmentMovesTheOriginAndRebuildingReusesTheLists) {
     EXPECT_NEAR(mesh.bounds().max().x, 18.0f, 1e-4f);
     EXPECT_NEAR(mesh.bounds().min().y, -4.0f, 1e-4f);
     style.pixelsPerUnit = 10.0f;
-    style.alignment = TextAlignment::Right;
+    style.alignment = TextMeshAlignment::Right;
     style.baseline = TextBaseline::Baseline;
     const auto capacity = mesh.vertices.capacity();
     builder.Build(face, "BA", style, mesh);

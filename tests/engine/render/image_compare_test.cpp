@@ -6,8 +6,8 @@ namespace engine {
 namespace {
 
 TEST(ImageCompare, CountsPixelsBeyondTheToleranceByTheirLargestChannel) {
-    const Image expected(10, 10, Color::gray());
-    Image actual = expected;
+    const Bitmap expected(10, 10, Color::gray());
+    Bitmap actual = expected;
     actual.at(0, 0)[2] = static_cast<std::uint8_t>(actual.at(0, 0)[2] + 20);  // one pixel, blue +20
     actual.at(5, 5)[0] = static_cast<std::uint8_t>(actual.at(5, 5)[0] + 5);   // within the tolerance
     const ImageDifference d = CompareImages(expected, actual, 8);
@@ -24,10 +24,10 @@ TEST(ImageCompare, CountsPixelsBeyondTheToleranceByTheirLargestChannel) {
 }
 
 TEST(ImageCompare, ImagesOfDifferentSizesNeverMatch) {
-    const ImageDifference d = CompareImages(Image(4, 4), Image(4, 5), 255);
+    const ImageDifference d = CompareImages(Bitmap(4, 4), Bitmap(4, 5), 255);
     EXPECT_FALSE(d.sameSize);
     EXPECT_FALSE(ImagesMatch(d, {255, 1.0}));
-    const Image diff = DifferenceImage(Image(4, 4), Image(4, 5), 8);
+    const Bitmap diff = DifferenceImage(Bitmap(4, 4), Bitmap(4, 5), 8);
     EXPECT_EQ(diff.height, 5);
     EXPECT_GT(diff.GetPixel(0, 4).r, 0.9f);
     EXPECT_EQ(diff.GetPixel(0, 0), Color::black());

@@ -29,9 +29,9 @@ protected:
         return object.AddComponent<MeshRenderer>(
             primitives::Box(), std::make_shared<Material>(name, Color::white(), Shading::Unlit, blend));
     }
-    std::vector<std::string> Names(const std::vector<DrawItem>& items) const {
+    std::vector<std::string> Names(const std::vector<RenderItem>& items) const {
         std::vector<std::string> names;
-        for (const DrawItem& item : items) {
+        for (const RenderItem& item : items) {
             names.push_back(item.material->name);
         }
         return names;

@@ -59,20 +59,20 @@ protected:
         return object.AddComponent<MeshRenderer>(primitives::Quad(), std::move(material));
     }
 
-    Image Draw(Camera& camera) {
+    Bitmap Draw(Camera& camera) {
         renderer->RenderFrame(engine);
-        Image image;
+        Bitmap image;
         EXPECT_TRUE(renderer->ReadPixels(*camera.targetTexture(), image));
         return image;
     }
 
-    static void Save(const Image& image, const std::string& name) {
+    static void Save(const Bitmap& image, const std::string& name) {
         const std::filesystem::path folder = std::filesystem::current_path() / "pictures";
         SavePng(image, folder / (name + ".png"));
     }
 
     // Channels 0 ... 255 of a pixel, the image's row 0 at the top.
-    static ::testing::AssertionResult PixelIs(const Image& image, int x, int y, Color expected,
+    static ::testing::AssertionResult PixelIs(const Bitmap& image, int x, int y, Color expected,
                                               int tolerance = 3) {
         const std::uint8_t* p = image.at(x, y);
         const int want[4] = {ToByte(expected.r), ToByte(expected.g), ToByte(expected.b), ToByte(expected.a)};

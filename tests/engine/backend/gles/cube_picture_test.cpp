@@ -15,7 +15,7 @@ using CubePicture = PictureTest;
 TEST_F(CubePicture, ABoxAheadCoversTheCentreAndNothingElse) {
     Camera& camera = AddCamera(Vector3::zero());
     AddBox("Box", {0.0f, 0.0f, 5.0f}, Color::red());
-    const Image image = Draw(camera);
+    const Bitmap image = Draw(camera);
     Save(image, "cube_centre");
 
     ASSERT_EQ(image.width, 64);
@@ -34,7 +34,7 @@ TEST_F(CubePicture, ABoxAheadCoversTheCentreAndNothingElse) {
 TEST_F(CubePicture, WorldRightAndUpAreScreenRightAndUp) {
     Camera& camera = AddCamera(Vector3::zero());
     AddBox("Box", {1.5f, 1.5f, 5.0f}, Color::green());
-    const Image image = Draw(camera);
+    const Bitmap image = Draw(camera);
     Save(image, "cube_right_up");
 
     // Centre of the box's near face: 32 + 32 × 1.5 / (4.5 tan 30°) ≈ 50.5 right, 13.5 from the top.
@@ -49,7 +49,7 @@ TEST_F(CubePicture, ACameraTurnedRightSeesWhatStandsToTheRight) {
     camera.transform().eulerAngles({0.0f, 90.0f, 0.0f});
     AddBox("Right", {5.0f, 0.0f, 0.0f}, Color::blue());
     AddBox("Ahead", {0.0f, 0.0f, 5.0f}, Color::red());
-    const Image image = Draw(camera);
+    const Bitmap image = Draw(camera);
 
     EXPECT_TRUE(PixelIs(image, 32, 32, Color::blue()));
 }
@@ -65,7 +65,7 @@ TEST_F(CubePicture, TheLightShadesTheFaceTurnedTowardsIt) {
     sun.AddComponent<Light>();
     auto& settings = scene.CreateObject("Settings").AddComponent<RenderSettings>();
     settings.ambientLight({0.2f, 0.2f, 0.2f, 1.0f});
-    const Image image = Draw(camera);
+    const Bitmap image = Draw(camera);
     Save(image, "cube_lit");
 
     const float lit = std::cos(45.0f * Deg2Rad) + 0.2f;

@@ -35,7 +35,7 @@ TEST_P(InterlockingTriangles, EachIsInFrontWhereItIsNearer) {
         add("Green", 7.0f, 3.0f, Color::green());
         add("Red", 3.0f, 7.0f, Color::red());
     }
-    const Image image = Draw(camera);
+    const Bitmap image = Draw(camera);
     Save(image, GetParam() ? "interlocking_red_first" : "interlocking_green_first");
 
     EXPECT_TRUE(PixelIs(image, 20, 38, Color::red()));
@@ -50,7 +50,7 @@ TEST_F(DrawOrderPicture, ACameraDrawsOnlyTheLayersOfItsMask) {
     AddBox("Scenery", {1.0f, 0.0f, 5.0f}, Color::blue()).gameObject().layer(9);
 
     camera.cullingMask(LayerMask::Bit(8));
-    Image image = Draw(camera);
+    Bitmap image = Draw(camera);
     EXPECT_TRUE(PixelIs(image, 26, 32, Color::red()));
     EXPECT_TRUE(PixelIs(image, 38, 32, Color::black()));
 
@@ -80,7 +80,7 @@ TEST_F(DrawOrderPicture, CamerasDrawInDepthOrderOverEachOther) {
     overlay.cullingMask(LayerMask::Bit(8));
     overlay.clearFlags(CameraClearFlags::Depth);
 
-    const Image image = Draw(base);
+    const Bitmap image = Draw(base);
     Save(image, "camera_depth_order");
     EXPECT_TRUE(PixelIs(image, 32, 32, Color::red()));
     EXPECT_TRUE(PixelIs(image, 4, 4, Color::blue()));
@@ -96,7 +96,7 @@ TEST_F(DrawOrderPicture, AViewportRectangleLimitsDrawingAndClearing) {
     left.rect({0.0f, 0.0f, 0.5f, 1.0f});
     right.rect({0.5f, 0.0f, 0.5f, 1.0f});
     right.depth(1.0f);
-    const Image image = Draw(left);
+    const Bitmap image = Draw(left);
     EXPECT_TRUE(PixelIs(image, 10, 32, Color::red()));
     EXPECT_TRUE(PixelIs(image, 54, 32, Color::green()));
     EXPECT_EQ(left.pixelWidth(), 32);
@@ -114,7 +114,7 @@ TEST_F(DrawOrderPicture, TransparentSurfacesBlendBackToFront) {
     // Made near first, so the order found is the wrong one for blending.
     AddQuad("Red", {0.0f, 0.0f, 4.0f}, {2.0f, 2.0f, 1.0f}, material("Red", Color(1.0f, 0.0f, 0.0f, 0.5f)));
     AddQuad("Blue", {0.0f, 0.0f, 6.0f}, {4.0f, 4.0f, 1.0f}, material("Blue", Color(0.0f, 0.0f, 1.0f, 0.5f)));
-    const Image image = Draw(camera);
+    const Bitmap image = Draw(camera);
     Save(image, "transparent_order");
 
     EXPECT_TRUE(PixelIs(image, 32, 32, Color(0.75f, 0.25f, 0.5f, 1.0f), 4));
@@ -127,7 +127,7 @@ TEST_F(DrawOrderPicture, AdditiveSurfacesAddTheirLightAndHideNothing) {
     AddQuad("Glow", {0.0f, 0.0f, 4.0f}, {2.0f, 2.0f, 1.0f},
             std::make_shared<Material>("Glow", Color(1.0f, 0.5f, 0.0f, 0.5f), Shading::Unlit,
                                        BlendMode::Additive));
-    const Image image = Draw(camera);
+    const Bitmap image = Draw(camera);
     EXPECT_TRUE(PixelIs(image, 32, 32, Color(0.5f, 0.25f, 0.5f, 1.0f), 4));
 }
 
@@ -141,7 +141,7 @@ TEST_F(DrawOrderPicture, TransparentSurfacesDoNotWriteDepth) {
     AddQuad(
         "Glass", {0.0f, 0.0f, 4.0f}, {3.0f, 3.0f, 1.0f},
         std::make_shared<Material>("Glass", Color(1.0f, 0.0f, 0.0f, 0.5f), Shading::Unlit, BlendMode::Alpha));
-    const Image image = Draw(camera);
+    const Bitmap image = Draw(camera);
     // Red over black at half, then green over that at half.
     EXPECT_TRUE(PixelIs(image, 32, 32, Color(0.25f, 0.5f, 0.0f, 1.0f), 4));
 }

@@ -18,7 +18,7 @@ TEST_F(EnvironmentPicture, TheSkyRunsFromTheHorizonColourUpToTheTopColour) {
     sky.horizonColor(Color::white());
     sky.bottomColor(Color::black());
     sky.exponent(1.0f);
-    const Image image = Draw(camera);
+    const Bitmap image = Draw(camera);
     Save(image, "sky_gradient");
 
     // Straight ahead is the horizon; at the top edge (45 degrees up) the mix is sin 45° ≈ 0.71 blue.
@@ -48,7 +48,7 @@ TEST_F(EnvironmentPicture, FogTurnsDistantSurfacesIntoTheFogColour) {
     AddBox("Near", {-1.5f, 0.0f, 5.0f}, Color::red());
     AddBox("Middle", {0.0f, 0.0f, 20.5f}, Color::red(), Shading::Unlit, {3.0f, 3.0f, 1.0f});
     AddBox("Far", {3.0f, 0.0f, 60.0f}, Color::red(), Shading::Unlit, {10.0f, 10.0f, 1.0f});
-    const Image image = Draw(camera);
+    const Bitmap image = Draw(camera);
     Save(image, "fog");
 
     EXPECT_TRUE(PixelIs(image, 14, 32, Color::red()));

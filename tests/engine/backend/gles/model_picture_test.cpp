@@ -19,7 +19,7 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file) {
 // A square facing glTF's +z with a texture whose top half is red and bottom half blue: seen from the
 // front (a camera at +z looking back), the picture's top is red.
 TEST_F(ModelPicture, ATexturedModelShowsItsPictureTheRightWayUp) {
-    Image picture(4, 4, Color::blue());
+    Bitmap picture(4, 4, Color::blue());
     for (int x = 0; x < 4; ++x) {
         picture.SetPixel(x, 0, Color::red());
         picture.SetPixel(x, 1, Color::red());
@@ -59,7 +59,7 @@ TEST_F(ModelPicture, ATexturedModelShowsItsPictureTheRightWayUp) {
 
     Camera& camera = AddCamera({0.0f, 0.0f, 3.0f});
     camera.transform().eulerAngles({0.0f, 180.0f, 0.0f});
-    const Image shot = Draw(camera);
+    const Bitmap shot = Draw(camera);
     Save(shot, "model_textured");
     EXPECT_TRUE(PixelIs(shot, 32, 24, Color::red()));
     EXPECT_TRUE(PixelIs(shot, 32, 40, Color::blue()));
@@ -72,7 +72,7 @@ TEST_F(ModelPicture, AMissingModelIsAMagentaBoxInThePicture) {
         .transform()
         .position({0.0f, -0.5f, 4.0f});
     Camera& camera = AddCamera(Vector3::zero());
-    const Image shot = Draw(camera);
+    const Bitmap shot = Draw(camera);
     EXPECT_TRUE(PixelIs(shot, 32, 32, Color(1.0f, 0.0f, 1.0f, 1.0f)));
     EXPECT_EQ(log.Count(LogLevel::Error, "Models/Car99.glb: file not found; showing a placeholder instead"),
               1);

@@ -26,7 +26,7 @@ TEST_F(TargetPicture, ReadBackHasTheTargetsSizeWithTheTopRowFirst) {
         top.AddComponent<MeshRenderer>(primitives::Box({100.0f, 2.0f, 1.0f}),
                                        std::make_shared<Material>("Top", Color::red(), Shading::Unlit));
         renderer->RenderFrame(local);
-        Image image;
+        Bitmap image;
         ASSERT_TRUE(renderer->ReadPixels(*camera.targetTexture(), image));
         EXPECT_EQ(image.width, w);
         EXPECT_EQ(image.height, h);
@@ -41,7 +41,7 @@ TEST_F(TargetPicture, TheScreenReadsBackAtTheDrawableSize) {
     Camera& camera = AddCamera(Vector3::zero(), 64, 64, Color::green());
     camera.targetTexture(nullptr);
     renderer->RenderFrame(engine);
-    Image image;
+    Bitmap image;
     ASSERT_TRUE(renderer->ReadScreen(image));
     EXPECT_EQ(image.width, static_cast<int>(platform->drawableSize().x));
     EXPECT_EQ(image.height, static_cast<int>(platform->drawableSize().y));
@@ -54,7 +54,7 @@ TEST_F(TargetPicture, RenderCameraDrawsOneCameraNowIntoItsTarget) {
     Camera& camera = AddCamera(Vector3::zero(), 120, 45, Color::blue());
     AddBox("Box", {0.0f, 0.0f, 5.0f}, Color::red());
     renderer->RenderCamera(camera);
-    Image image;
+    Bitmap image;
     ASSERT_TRUE(renderer->ReadPixels(*camera.targetTexture(), image));
     EXPECT_EQ(image.width, 120);
     EXPECT_EQ(image.height, 45);
@@ -71,7 +71,7 @@ TEST_F(TargetPicture, ATargetsColourIsATextureOtherMaterialsShow) {
     auto material = std::make_shared<Material>("Screen", Color::white(), Shading::Unlit);
     material->texture = mirror.targetTexture()->colorTexture();
     AddQuad("Screen", {100.0f, 0.0f, 2.0f}, {2.0f, 2.0f, 1.0f}, material);
-    const Image image = Draw(camera);
+    const Bitmap image = Draw(camera);
     EXPECT_TRUE(PixelIs(image, 32, 32, Color::green()));
 }
 
@@ -93,7 +93,7 @@ TEST_F(TargetPicture, ADepthTextureHoldsTheOpaqueSurfacesDepth) {
     renderer->RenderFrame(engine);  // makes the depth texture
     ASSERT_NE(depthCamera.depthTexture(), nullptr);
     shown->texture = depthCamera.depthTexture();
-    const Image image = Draw(viewer);
+    const Bitmap image = Draw(viewer);
     Save(image, "depth_texture");
 
     const int nearDepth = image.at(32, 32)[0];
@@ -121,7 +121,7 @@ TEST_F(TargetPicture, ABeginCameraListenerCanWidenTheCullingVolume) {
     Camera& camera = AddCamera(Vector3::zero());
     AddBox("Ahead", {0.0f, 0.0f, 5.0f}, Color::red());
     AddBox("JustOutside", {6.0f, 0.0f, 5.0f}, Color::green());
-    const Image normal = Draw(camera);
+    const Bitmap normal = Draw(camera);
     EXPECT_EQ(renderer->stats().culled, 1);
 
     renderer->m_onBeginCameraRendering.AddListener([](Camera& c) {
@@ -130,7 +130,7 @@ TEST_F(TargetPicture, ABeginCameraListenerCanWidenTheCullingVolume) {
         c.cullingMatrix(c.projectionMatrix() * c.worldToCameraMatrix());
         c.fieldOfView(fieldOfView);
     });
-    const Image widened = Draw(camera);
+    const Bitmap widened = Draw(camera);
     EXPECT_EQ(renderer->stats().culled, 0);
     EXPECT_EQ(camera.fieldOfView(), 60.0f);
     EXPECT_EQ(normal, widened);  // the same picture: the extra box lies outside it

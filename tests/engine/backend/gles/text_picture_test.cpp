@@ -10,7 +10,7 @@ namespace {
 using TextPicture = PictureTest;
 
 // White pixels (alpha-blended glyphs) in the columns x0 ... x1 of the image.
-int InkBetween(const Image& image, int x0, int x1) {
+int InkBetween(const Bitmap& image, int x0, int x1) {
     int ink = 0;
     for (int y = 0; y < image.height; ++y) {
         for (int x = x0; x < x1; ++x) {
@@ -32,13 +32,13 @@ TEST_F(TextPicture, LatinAndCyrillicTextDrawsFromTheAtlas) {
     auto mesh = std::make_shared<Mesh>("Label");
     TextMeshBuilder builder;
     TextStyle style;
-    style.alignment = TextAlignment::Center;
+    style.alignment = TextMeshAlignment::Center;
     style.baseline = TextBaseline::Middle;
     builder.Build(*face, "Старт GO", style, *mesh);
     SceneObject& label = scene.CreateObject("Label");
     label.transform().position({0.0f, 0.0f, 5.0f});
     label.AddComponent<MeshRenderer>(mesh, TextMaterial(*face));
-    const Image image = Draw(camera);
+    const Bitmap image = Draw(camera);
     Save(image, "text_cyrillic_latin");
 
     const float width = face->Measure("Старт GO").x;

@@ -15,7 +15,7 @@ std::filesystem::path Temp(const std::string& name) {
 }
 
 TEST(PngFile, APictureSurvivesSavingAndLoading) {
-    Image image(5, 3, Color::clear());
+    Bitmap image(5, 3, Color::clear());
     image.SetPixel(0, 0, Color::red());
     image.SetPixel(4, 2, Color(0.0f, 1.0f, 0.0f, 0.5f));
     const auto file = Temp("round/trip.png");
@@ -59,8 +59,8 @@ TEST(PngFile, AnUnreadableTextureIsAVisiblePlaceholder) {
 
 TEST(PngFile, SavingWhereNoFileCanBeIsAnError) {
     CaptureLogSink log;
-    EXPECT_FALSE(SavePng(Image(2, 2), "/proc/no/such/place.png"));
-    EXPECT_FALSE(SavePng(Image(), Temp("empty.png")));
+    EXPECT_FALSE(SavePng(Bitmap(2, 2), "/proc/no/such/place.png"));
+    EXPECT_FALSE(SavePng(Bitmap(), Temp("empty.png")));
     EXPECT_EQ(log.Count(LogLevel::Error, "Cannot write"), 2);
 }
 

@@ -1,9 +1,17 @@
 // The real fonts through SDL2_ttf: no window needed.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include "engine/backend/sdl/SdlFonts.h"
 #include "engine/log/Log.h"
 #include "engine/render/FontLibrary.h"
+#include "engine/render/UiFonts.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 namespace {
@@ -55,6 +63,42 @@ TEST(SdlFonts, AFileThatIsNoFontIsRefusedWithTheReason) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(loader.Open(kFont, 0, error), nullptr);
     EXPECT_NE(error.find("pixel size"), std::string::npos);
+}
+
+// The UI lays out with the real glyphs and no window: a label that fits in English can be told to
+// overflow in Russian.
+TEST(SdlFonts, TheUiMeasuresRealTextsWithoutAWindow) {
+    FontLibrary library(std::make_unique<SdlFontLoader>(), kFont);
+    UiFonts fonts(library);
+    const Font font{"Fonts/DejaVuSans.ttf", 40};
+    EXPECT_EQ(fonts.Face(&font, 40), library.Get(kFont, 40))
+        << "the data folder's font is the default's file";
+    const float start = fonts.Width("START", &font, 40);
+    const float cyrillic = fonts.Width("НАЧАТЬ ГОНКУ", &font, 40);
+    EXPECT_NEAR(start, library.Get(kFont, 40)->Measure("START").x, 0.0f);
+    EXPECT_GT(start, 100.0f);
+    EXPECT_GT(cyrillic, start * 2.0f);
+    const FontMetrics metrics = fonts.Metrics(&font, 40);
+    EXPECT_GT(metrics.ascent, 30.0f);
+    EXPECT_GT(metrics.descent, 5.0f);
+    EXPECT_GE(metrics.lineHeight, metrics.ascent + metrics.descent);
+
+    Engine engine;
+    Scene& scene = engine.CreateScene("Menu");
+    UiSystem ui(fonts);
+    SceneObject& root = scene.CreateObject("Canvas");
+    root.AddComponent<RectTransform>();
+    ui.Register(root.AddComponent<Canvas>());
+    SceneObject& label = scene.CreateObject("Label", &root.transform());
+    label.AddComponent<RectTransform>().sizeDelta({start + 20.0f, 60.0f});
+    Text& text = label.AddComponent<Text>("START");
+    text.font(font);
+    ui.Layout();
+    EXPECT_FALSE(text.overflowing());
+    text.text("НАЧАТЬ ГОНКУ");
+    ui.Layout();
+    EXPECT_TRUE(text.overflowing());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
 }  // namespace

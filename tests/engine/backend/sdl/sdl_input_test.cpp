@@ -4,7 +4,13 @@
 #include <SDL2/SDL.h>
 
 #include "engine/backend/sdl/SdlInput.h"
+#include "engine/input/TouchPointers.h"
 #include "engine/log/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/LayoutLoader.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/TextMeasurer.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 namespace {
@@ -31,14 +37,14 @@ protected:
         }
         return last;
     }
-    static SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    static SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0, Uint32 buttons = SDL_BUTTON_LMASK) {
         SDL_Event event{};
         event.type = type;
         if (type == SDL_MOUSEMOTION) {
             event.motion.which = which;
             event.motion.x = x;
             event.motion.y = y;
-            event.motion.state = SDL_BUTTON_LMASK;
+            event.motion.state = buttons;
         } else {
             event.button.which = which;
             event.button.button = SDL_BUTTON_LEFT;
@@ -68,7 +74,7 @@ protected:
     Input input;
 };
 
-// The mouse is touch 0 in drawable pixels, origin at the bottom left.
+// The mouse is one touch in drawable pixels, origin at the bottom left.
 TEST_F(SdlInputTest, TheMouseIsOneTouchInDrawablePixels) {
     Push(Mouse(SDL_MOUSEBUTTONDOWN, 100, 50));
     Pump();
@@ -185,6 +191,89 @@ TEST_F(SdlInputTest, AControllerPluggedInDrivesTheControlAndLetsGoWhenPulled) {
     EXPECT_EQ(mapper.openControllers(), 0);
     EXPECT_FALSE(input.GetKey(Key::GamepadA));
     EXPECT_TRUE(input.GetActionUp(InputAction::Control));
+}
+
+// SDL's events all the way to the UI's buttons, as the desktop game's input hook passes them: the
+// window counts y down from its top, the UI up from its bottom.
+class SdlToButtons : public SdlInputTest {
+protected:
+    void SetUp() override {
+        SdlInputTest::SetUp();
+        ui.SetScreen({800.0f, 600.0f});
+        const LoadedLayout layout = ParseLayout(scene, R"({
+          "canvas": {"name": "Menu", "scaleMode": "constantPixelSize"},
+          "elements": [
+            {"name": "Top", "type": "button", "anchor": [0, 1], "pivot": [0, 1], "size": [200, 100]},
+            {"name": "Bottom", "type": "button", "anchor": [0, 0], "pivot": [0, 0], "size": [200, 100]}
+          ]})",
+                                                "UI/Menu.json", ui);
+        top = layout.Find<Button>("Top");
+        bottom = layout.Find<Button>("Bottom");
+        top->m_onClick.AddListener([this] { clicks.push_back("Top"); });
+        bottom->m_onClick.AddListener([this] { clicks.push_back("Bottom"); });
+    }
+    // Reads the queued events, hands the frame's pointers to the UI, starts the next frame.
+    void Frame() {
+        Pump();
+        ui.ProcessPointers(ReadPointers(input, pointers));
+        input.BeginFrame();
+    }
+    static SDL_Event WindowEvent(Uint8 what) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = what;
+        return event;
+    }
+
+    Engine engine;
+    Scene& scene = engine.CreateScene("Menu");
+    FixedAdvanceTextMeasurer measurer;
+    UiSystem ui{measurer};
+    std::vector<Pointer> pointers;
+    Button* top = nullptr;
+    Button* bottom = nullptr;
+    std::vector<std::string> clicks;
+};
+
+TEST_F(SdlToButtons, AMouseClickNearTheWindowsTopClicksTheTopButton) {
+    // Points (50, 20) are pixels (100, 40) from the top: 560 up from the bottom of 600.
+    Push(Mouse(SDL_MOUSEMOTION, 50, 20, 0, 0));
+    Frame();
+    EXPECT_EQ(top->currentState(), SelectionState::Highlighted) << "hovered with no button down";
+    EXPECT_EQ(bottom->currentState(), SelectionState::Normal);
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 50, 20));
+    Frame();
+    EXPECT_EQ(top->currentState(), SelectionState::Pressed);
+    Push(Mouse(SDL_MOUSEBUTTONUP, 52, 22));
+    Frame();
+    EXPECT_EQ(clicks, std::vector<std::string>{"Top"});
+    EXPECT_EQ(top->currentState(), SelectionState::Highlighted) << "the mouse is still over it";
+    Push(WindowEvent(SDL_WINDOWEVENT_LEAVE));
+    Frame();
+    EXPECT_EQ(top->currentState(), SelectionState::Normal) << "the mouse left the window";
+    EXPECT_EQ(ui.trackedPointers(), 0);
+}
+
+TEST_F(SdlToButtons, AFingerTapNearTheBottomClicksTheBottomButtonAndEachFingerCountsAlone) {
+    Push(Finger(SDL_FINGERDOWN, 77, 0.125f, 0.95f));
+    Push(Finger(SDL_FINGERUP, 77, 0.125f, 0.95f));
+    Frame();
+    Frame();
+    EXPECT_EQ(clicks, std::vector<std::string>{"Bottom"});
+
+    // One finger on each button; the one that slides off clicks nothing.
+    Push(Finger(SDL_FINGERDOWN, 5, 0.1f, 0.05f));
+    Push(Finger(SDL_FINGERDOWN, 6, 0.1f, 0.95f));
+    Frame();
+    EXPECT_EQ(top->currentState(), SelectionState::Pressed);
+    EXPECT_EQ(bottom->currentState(), SelectionState::Pressed);
+    Push(Finger(SDL_FINGERMOTION, 5, 0.6f, 0.05f));
+    Push(Finger(SDL_FINGERUP, 6, 0.1f, 0.95f));
+    Frame();
+    Push(Finger(SDL_FINGERUP, 5, 0.6f, 0.05f));
+    Frame();
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Bottom", "Bottom"}));
+    EXPECT_EQ(ui.trackedPointers(), 0);
 }
 
 }  // namespace

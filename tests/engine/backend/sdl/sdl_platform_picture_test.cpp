@@ -89,7 +89,7 @@ TEST_F(PlatformPicture, F12SavesTheFrameInThePicturesFolderAndSaysWhere) {
     ASSERT_EQ(log.Count(LogLevel::Info, "Screenshot saved: " + folder.string() + "/dragrace-"), 1);
     const std::string saved =
         log.Texts(LogLevel::Info).back().substr(std::string("Screenshot saved: ").size());
-    const Image shot = LoadPng(saved);
+    const Bitmap shot = LoadPng(saved);
     EXPECT_EQ(shot.width, static_cast<int>(platform->drawableSize().x));
     EXPECT_EQ(shot.GetPixel(5, 5), Color::green());
     std::filesystem::remove_all(folder);

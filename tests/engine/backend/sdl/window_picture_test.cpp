@@ -91,7 +91,7 @@ TEST(WindowUnderXvfb, OpensAWindowAndTakesAScreenshot) {
     }
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(shots[0].extension(), ".png");
-    const Image shot = LoadPng(shots[0]);
+    const Bitmap shot = LoadPng(shots[0]);
     EXPECT_EQ(shot.width, 320);
     EXPECT_EQ(shot.height, 200);
     EXPECT_EQ(shot.GetPixel(160, 100), Color::red());

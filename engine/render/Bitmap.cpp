@@ -1,4 +1,4 @@
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 
 #include <cmath>
 
@@ -8,7 +8,7 @@ std::uint8_t ToByte(float channel) {
     return static_cast<std::uint8_t>(std::lround(Clamp01(channel) * 255.0f));
 }
 
-Image::Image(int width_, int height_, Color fill) {
+Bitmap::Bitmap(int width_, int height_, Color fill) {
     Resize(width_, height_);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -17,12 +17,12 @@ Image::Image(int width_, int height_, Color fill) {
     }
 }
 
-Color Image::GetPixel(int x, int y) const {
+Color Bitmap::GetPixel(int x, int y) const {
     const std::uint8_t* p = at(x, y);
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
-void Image::SetPixel(int x, int y, Color color) {
+void Bitmap::SetPixel(int x, int y, Color color) {
     std::uint8_t* p = at(x, y);
     p[0] = ToByte(color.r);
     p[1] = ToByte(color.g);
@@ -30,10 +30,20 @@ void Image::SetPixel(int x, int y, Color color) {
     p[3] = ToByte(color.a);
 }
 
-void Image::Resize(int width_, int height_) {
+void Bitmap::Resize(int width_, int height_) {
     width = width_ > 0 ? width_ : 0;
     height = height_ > 0 ? height_ : 0;
     pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+}
+
+Bitmap PlaceholderBitmap() {
+    Bitmap image(16, 16);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            image.SetPixel(x, y, ((x / 4 + y / 4) % 2 == 0) ? Color(1.0f, 0.0f, 1.0f, 1.0f) : Color::black());
+        }
+    }
+    return image;
 }
 
 }  // namespace engine

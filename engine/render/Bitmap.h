@@ -10,14 +10,14 @@ namespace engine {
 
 // An RGBA picture with 8 bits per channel, rows from the top, no padding: pixel (x, y) starts at byte
 // 4 × (y × width + x). What textures are made from, what render targets and screenshots read back to.
-struct Image {
+struct Bitmap {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;
 
-    Image() = default;
+    Bitmap() = default;
     // Filled with one colour (channels clamped to 0 ... 1).
-    Image(int width_, int height_, Color fill = Color::clear());
+    Bitmap(int width_, int height_, Color fill = Color::clear());
 
     bool empty() const { return width <= 0 || height <= 0; }
     std::uint8_t* at(int x, int y) { return pixels.data() + Offset(x, y); }
@@ -28,7 +28,7 @@ struct Image {
     // Reshapes to width × height, keeping the buffer's capacity (no allocation when it is big enough).
     void Resize(int width_, int height_);
 
-    friend bool operator==(const Image&, const Image&) = default;
+    friend bool operator==(const Bitmap&, const Bitmap&) = default;
 
 private:
     std::size_t Offset(int x, int y) const {
@@ -36,6 +36,10 @@ private:
                4;
     }
 };
+
+// What stands in for a picture that cannot be read: a 16 × 16 magenta and black checkerboard of
+// 4-pixel squares, plain to see (draw it with point sampling).
+Bitmap PlaceholderBitmap();
 
 // A channel value 0 ... 1 as a byte, rounded.
 std::uint8_t ToByte(float channel);
