@@ -1,11 +1,15 @@
 #include "host/GameHost.h"
 
+#include <fmt/format.h>
+
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "content/flow/LoadingScreen.h"
 #include "content/scenes/BootScene.h"
+#include "engine/log/Log.h"
+#include "engine/prefs/DevicePreferences.h"
 #include "engine/resources/TemplateLibrary.h"
 #include "engine/scene/MainLoop.h"
 #include "engine/services/Device.h"
@@ -59,8 +63,16 @@ GameHost::GameHost(GameHostOptions options)
     sceneManager_->RegisterScene(content::kBootScenePath, &content::BuildBootScene);
     sceneManager_->RegisterScene(content::kRaceScenePath, &content::BuildRaceScene);
 
+    sceneManager_->AddSceneLoadFailedListener([this](engine::SceneHandle, std::string error) {
+        if (sceneLoadError_.empty()) {
+            sceneLoadError_ = std::move(error);
+        }
+    });
+
     // The advertising stand-in runs on real time, frame by frame, like the device's SDK.
     engine_.AddFrameHook([this] { engine::Device().ads.Update(engine_.time().unscaledDeltaTime()); });
+    reportedFailedSaves_ = failedSaveCount();
+    engine_.AddFrameHook([this] { ReportFailedSaves(); });
 
     project.Start();
     // The first scene is the engine's to load; every later one goes through the scene queue.
@@ -68,6 +80,23 @@ GameHost::GameHost(GameHostOptions options)
 }
 
 GameHost::~GameHost() = default;
+
+int GameHost::failedSaveCount() const {
+    return engine::DevicePreferences().failedFlushCount();
+}
+
+void GameHost::ReportFailedSaves() {
+    const int failed = failedSaveCount();
+    if (failed <= reportedFailedSaves_) {
+        return;
+    }
+    reportedFailedSaves_ = failed;
+    engine::log::Warning(
+        fmt::format("GameHost: the progress could not be saved to '{}' ({} failed saves so "
+                    "far); it is kept and saved again with the next change",
+                    engine::DevicePreferences().path().string(), failed));
+    game::GameSettings::m_Instance().m_onSaveFailed.Say(failed);
+}
 
 game::SceneQueue& GameHost::sceneQueue() {
     return project_->Resolve<game::SceneQueue>();
@@ -83,7 +112,10 @@ content::RaceScene GameHost::WaitForRaceScene(int maxFrames) {
         const engine::SceneHandle race = sceneManager_->GetSceneByPath(content::kRaceScenePath);
         return race.isLoaded() && queue.m_queueIsEmpty() && !queue.m_isLoadingScreenAcive();
     };
-    engine::RunHeadless(engine_, maxFrames, kFrame, [&] { return !ready(); });
+    engine::RunHeadless(engine_, maxFrames, kFrame, [&] { return !ready() && sceneLoadError_.empty(); });
+    if (!sceneLoadError_.empty()) {
+        throw std::runtime_error(sceneLoadError_);
+    }
     if (!ready()) {
         throw std::runtime_error("the race scene did not open within " + std::to_string(maxFrames) +
                                  " frames");

@@ -29,9 +29,14 @@ struct GameHostOptions {
 // loading-screen template. Constructing it starts the container, which boots the game, and asks for
 // the boot scene, whose opener hands the race scene to the scene queue; then the caller steps.
 //
-// The device store must be chosen (engine::SetDevicePreferencesPath) before construction, as the boot
-// reads the stored settings. One host at a time per process: it owns the "LoadingScreen" template
+// The device store must be open (OpenDeviceStore in host/DeviceStore.h) before construction, as the
+// boot reads the stored settings. One host at a time per process: it owns the "LoadingScreen" template
 // path while it lives.
+//
+// A scene whose load failed (a builder that threw on a broken asset) is kept as sceneLoadError(): the
+// front end stops with it rather than play on without the scene. A save of the store that fails is
+// logged as a warning once per failure and said through GameSettings::m_onSaveFailed, for the screens
+// to show; the store keeps the values and retries at the next save.
 class GameHost {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
@@ -52,9 +57,15 @@ public:
 
     void Frames(int count);
     // Steps until the race scene is open, the scene queue idle and the loading screen gone, as when
-    // the player first sees the main menu. Throws std::runtime_error when that takes more than
-    // maxFrames, or when the scene was built without its race manager, HUD or result screen.
+    // the player first sees the main menu. Throws std::runtime_error with the error as soon as a scene
+    // load fails, when that takes more than maxFrames, or when the scene was built without its race
+    // manager, HUD or result screen.
     content::RaceScene WaitForRaceScene(int maxFrames = 600);
+
+    // The first scene load that failed, naming the scene and the cause; empty while none has.
+    const std::string& sceneLoadError() const { return sceneLoadError_; }
+    // Saves of the device store that failed while this host ran (the store's count).
+    int failedSaveCount() const;
 
     // The result screen's continue, once the reward is paid: the race scene is reloaded through the
     // queue, replacing every open scene, without the loading screen.
@@ -73,6 +84,10 @@ private:
         std::string resourcePath_;
     };
 
+    void ReportFailedSaves();
+
+    std::string sceneLoadError_;
+    int reportedFailedSaves_ = 0;
     // Ended in reverse order: the scenes before the services they use, the services before the engine.
     engine::Engine engine_;
     game::SceneSingletons::EngineScope singletons_{engine_};

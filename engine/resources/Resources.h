@@ -47,6 +47,9 @@ public:
     // A text asset's bytes (UTF-8; a leading byte-order mark is dropped), or nullopt when it is absent
     // or cannot be read (the latter logged). Text that is not valid UTF-8 is returned with a warning.
     static std::optional<std::string> LoadText(std::string_view resourcePath);
+    // The same for a file named by its path, as LoadText reads the file it finds (for tools that
+    // check a file the way the game will read it).
+    static std::optional<std::string> LoadTextFile(const std::filesystem::path& file);
 };
 
 }  // namespace engine

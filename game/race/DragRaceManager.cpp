@@ -83,7 +83,8 @@ void DragRaceManager::Awake() {
             *sound, [sound](AudioResources::Clip clip) { *sound = std::move(clip); }));
     }
     if (_carInfo != nullptr) {
-        _onLevelChanged = _carInfo->m_onLevelChanged.SubscribeScoped(&DragRaceManager::OnLevelChanged);
+        _onLevelChanged =
+            _carInfo->m_onLevelChanged.SubscribeScoped({this, &DragRaceManager::OnLevelChanged});
     }
     ON_CREATE.Say(this);
 }

@@ -118,8 +118,9 @@ public:
     static LaneSounds GetLaneSounds(std::int32_t lane, std::int32_t playerLane, float near1CarSoundsVolume,
                                     float near2CarSoundsVolume);
 
-    // Resets the difficulty clock: every level bought restarts the curves at 0 races.
-    static void OnLevelChanged(std::int32_t level);
+    // Resets the difficulty clock: every level bought restarts the curves at 0 races. Each manager
+    // follows the levels with a callback of its own, so a manager that ends never ends another's.
+    void OnLevelChanged(std::int32_t level);
 
 protected:
     void Awake() override;

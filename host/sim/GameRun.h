@@ -25,7 +25,8 @@ namespace host::sim {
 
 struct GameRunOptions {
     std::uint64_t seed = 1;
-    // The device store to play on; empty: a fresh one that is removed when the run ends.
+    // The device store to play on; empty: a fresh one in a new temporary folder, removed when the run
+    // ends.
     std::filesystem::path storePath;
     // The player: the bot with a skill, the bot aiming at one grade, or a recorded input.
     float botSkill = 1.0f;
@@ -72,6 +73,8 @@ public:
     // A race the player never finishes is given up after this much scene time.
     static constexpr double kMaxRaceSeconds = 300.0;
 
+    // Opens the store first: throws engine::StoreError when it cannot be played on (in use, not
+    // writable, of a newer version, unreadable), leaving it untouched.
     explicit GameRun(GameRunOptions options);
     ~GameRun();
     GameRun(const GameRun&) = delete;
@@ -89,6 +92,12 @@ public:
     const EventLog& events() const { return events_; }
     EventLog& events() { return events_; }
     const std::filesystem::path& storePath() const { return storePath_; }
+    // Saves whatever is still pending now, rather than when the run ends.
+    void FlushStore();
+    // Saves of the store that failed so far (each one's values stayed pending for the next save), and
+    // whether some values are still not on disk.
+    int failedFlushCount() const;
+    bool storePending() const;
     engine::Engine& engine() { return host_->engine(); }
     engine::di::Container& project() { return host_->project(); }
 
