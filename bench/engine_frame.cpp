@@ -1,4 +1,5 @@
-// The engine's frame cost: one Step with 1,000 active components, a component's every-frame call,
+// The engine's frame cost: one Step with 1,000 active components, one with 25 updating among 1,000
+// that take no frame call, a component's every-frame call,
 // a routine resume, and for comparison a loop of three std::function calls per item. Every
 // benchmark counts the heap allocations of its measured loop (bench/AllocationCounter.h):
 // a steady-state frame should make none.
@@ -40,8 +41,9 @@ void Measure(benchmark::State& state, int itemsPerIteration, F&& body) {
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["allocs_per_iter"] = static_cast<double>(bench::allocations - before) / iterations;
-    state.counters["ns_per_item"] = benchmark::Counter(static_cast<double>(itemsPerIteration) * iterations,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_item"] =
+        benchmark::Counter(static_cast<double>(itemsPerIteration) * iterations,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // One whole frame with 1,000 active components on 1,000 objects (ns_per_item: per component).
@@ -54,6 +56,23 @@ void BM_FrameWith1000Components(benchmark::State& state) {
     Measure(state, kCount, [&] { engine.Step(kFrame); });
 }
 BENCHMARK(BM_FrameWith1000Components);
+
+// A race-scene-like frame: 1,000 components of which 25 take Update and none the other frame calls,
+// as texts and settings holders take none (ns_per_item: per Update taken).
+void BM_FrameWith25Of1000Updating(benchmark::State& state) {
+    engine::Engine engine;
+    engine::Scene& scene = engine.CreateScene("Bench");
+    for (int i = 0; i < kCount; ++i) {
+        engine::SceneObject& object = scene.CreateObject("Item");
+        if (i % 40 == 0) {
+            object.AddComponent<Spinner>();
+        } else {
+            object.AddComponent<Owner>();
+        }
+    }
+    Measure(state, kCount / 40, [&] { engine.Step(kFrame); });
+}
+BENCHMARK(BM_FrameWith25Of1000Updating);
 
 // 1,000 routines on one component, each resumed once a frame (ns_per_item: per resume, including
 // the frame's share of the rest of Step).

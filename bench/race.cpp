@@ -3,8 +3,9 @@
 // cars, and as the limit a plain loop of the same drive-model arithmetic for the same four cars.
 // The measured loops count heap allocations (bench/AllocationCounter.h).
 //
-// The store lives on /dev/shm when there is one, so a flush costs its SQLite work but no disk sync:
-// the game writes at most a handful of values per race, and bench_prefs measures a synced flush.
+// Whole races run twice: with the store on a RAM disk (/dev/shm when there is one), where a flush
+// costs its SQLite work but no disk sync, and on disk (/var/tmp, or DRAGRACE_BENCH_DISK), where each
+// commit waits for the device as the designers' balance runs do. The other benchmarks use the RAM disk.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -30,11 +31,20 @@ namespace {
 
 using RaceState = game::DragRaceManager::RaceState;
 
+enum class StoreOn { RamDisk, Disk };
+
+std::filesystem::path StoreBase(StoreOn where) {
+    if (where == StoreOn::Disk) {
+        const char* chosen = std::getenv("DRAGRACE_BENCH_DISK");
+        return chosen != nullptr && *chosen != '\0' ? chosen : "/var/tmp";
+    }
+    return std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
+}
+
 class BenchStore {
 public:
-    BenchStore() {
-        const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
-        folder_ = base / ("dragrace-race-bench-" + std::to_string(::getpid()));
+    explicit BenchStore(StoreOn where = StoreOn::RamDisk) {
+        folder_ = StoreBase(where) / ("dragrace-race-bench-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder_);
     }
     ~BenchStore() {
@@ -54,9 +64,10 @@ host::sim::GameRunOptions Options(const BenchStore& store) {
     return options;
 }
 
+// Arg: 0 store on the RAM disk, 1 on disk.
 void BM_WholeRaces(benchmark::State& state) {
     engine::log::SetStderrEnabled(false);
-    BenchStore store;
+    BenchStore store(state.range(0) == 0 ? StoreOn::RamDisk : StoreOn::Disk);
     host::sim::GameRun run(Options(store));
     run.RunRace();  // the first race loads what later races reuse
     long long frames = 0;
@@ -71,7 +82,8 @@ void BM_WholeRaces(benchmark::State& state) {
     state.counters["allocs/race"] =
         static_cast<double>(bench::allocations - before) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_WholeRaces)->Unit(benchmark::kMicrosecond);
+// Real time: on disk the race waits for the device, which is the point of that figure.
+BENCHMARK(BM_WholeRaces)->ArgName("disk")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // One frame of a running race: four cars driving, the AI shifting, the manager timing. Frames of
 // the countdown and after the player's finish are stepped outside the measurement.

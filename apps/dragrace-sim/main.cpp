@@ -6,54 +6,29 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <charconv>
+#include <cstdint>
 #include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/backend/gles/GlesRenderer.h"
 #include "engine/backend/sdl/PngFile.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/log/Log.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/SettingsAsset.h"
+#include "host/DeviceStore.h"
+#include "host/sim/CommandLine.h"
 #include "host/sim/GameRun.h"
 
 namespace {
 
-using game::TransmissionUpRarity;
 using host::sim::GameRunOptions;
 using host::sim::RaceResult;
-
-// "bot", "bot:0.7" (a skill in 0...1) or "bot:Normal" (every shift aimed at that grade).
-bool ParsePlayer(const std::string& text, GameRunOptions& options, std::string& error) {
-    if (text == "bot") {
-        return true;
-    }
-    if (text.rfind("bot:", 0) != 0) {
-        error = "expected bot, bot:SKILL or bot:GRADE";
-        return false;
-    }
-    const std::string value = text.substr(4);
-    for (const auto grade :
-         {TransmissionUpRarity::Bad, TransmissionUpRarity::Normal, TransmissionUpRarity::Nice,
-          TransmissionUpRarity::Cool, TransmissionUpRarity::Excellent}) {
-        if (value == game::ToString(grade)) {
-            options.botGrade = grade;
-            return true;
-        }
-    }
-    float skill = 0.0f;
-    const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), skill);
-    if (status != std::errc{} || end != value.data() + value.size() || skill < 0.0f || skill > 1.0f) {
-        error = "the skill is a number from 0 to 1, or a grade: Bad, Normal, Nice, Cool, Excellent";
-        return false;
-    }
-    options.botSkill = skill;
-    return true;
-}
 
 std::string Levels(const RaceResult& r) {
     return fmt::format("speed {} nitro {} engine {}", r.speedLevel, r.nitroLevel, r.engineLevel);
@@ -76,13 +51,24 @@ struct OffscreenDrawing {
     std::unique_ptr<engine::SdlPlatform> platform;
     std::unique_ptr<engine::GlesRenderer> renderer;
 };
+// Exit statuses besides 0 and the command-line parser's own (100 and above).
+constexpr int kExitRunFailed = 1;
+constexpr int kExitBadValue = 2;
+constexpr int kExitSavesFailed = 4;
 
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Runs whole drag-race games headless and prints their results."};
+    app.footer(
+        "Exit status: 0 done; 1 the run failed; 2 a bad value; 3 the store cannot be played on (in use, "
+        "not writable, of a newer version); 4 saves of the store failed; 100 and above a bad command line.");
+    // The parser quotes what it refuses; a hostile argument is quoted in part.
+    app.failure_message([](const CLI::App* failed, const CLI::Error& error) {
+        return host::sim::ShortenWords(CLI::FailureMessage::simple(failed, error));
+    });
     int races = 1;
-    std::uint64_t seed = 1;
+    std::string seedText = "1";
     std::string store;
     std::string player = "bot";
     std::string input;
@@ -95,7 +81,7 @@ int main(int argc, char** argv) {
                    "build's data folder)")
         ->check(CLI::ExistingDirectory);
     app.add_option("--races", races, "races to run")->check(CLI::PositiveNumber);
-    app.add_option("--seed", seed, "seed of the game's random source");
+    app.add_option("--seed", seedText, "seed of the game's random source, 0 to 2^64 - 1");
     app.add_option("--store", store,
                    "the device store to play on (default: a fresh one, removed afterwards)");
     auto* playerOption = app.add_option(
@@ -107,9 +93,17 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile)
         ->excludes(playerOption);
     app.add_option("--events-json", eventsFile,
-                   "write every event of the run to this file as one JSON array");
+                   "write every event of the run to this file as one JSON array, as the run goes");
     app.add_option("--upgrade", upgrade, "auto: between races buy the cheapest upgrade the gold pays for")
         ->check(CLI::IsMember({"auto"}));
+    std::string audioOut;
+    app.add_option(
+        "--audio-out", audioOut,
+        "render the run's sound through a loopback device and write the whole mix to this WAV file");
+    bool durable = false;
+    app.add_flag("--durable", durable,
+                 "sync the store at every commit, as the game does (default: a killed run loses nothing "
+                 "committed, a power cut may lose the last races)");
     app.add_flag("--verbose", verbose, "tell each race: countdown, shifts with grades, finish order, reward");
     std::string screenshot;
     app.add_option("--screenshot", screenshot,
@@ -119,15 +113,24 @@ int main(int argc, char** argv) {
     engine::Resources::SetDataFolder(dataFolder);
 
     GameRunOptions options;
-    options.seed = seed;
+    if (const auto seed = host::sim::ParseSeed(seedText)) {
+        options.seed = *seed;
+    } else {
+        std::cerr << "--seed " << host::sim::Quote(seedText) << ": expected a whole number from 0 to "
+                  << UINT64_MAX << "\n";
+        return kExitBadValue;
+    }
     options.storePath = store;
     options.autoUpgrade = upgrade == "auto";
-    options.recordEvents = !eventsFile.empty();
+    options.durable = durable;
+    options.eventsFile = eventsFile;
     options.verbose = verbose ? &std::cout : nullptr;
-    std::string error;
-    if (!ParsePlayer(player, options, error)) {
-        std::cerr << "--player " << player << ": " << error << "\n";
-        return 2;
+    if (!audioOut.empty()) {
+        options.audio = {host::GameAudioOptions::Output::Loopback, audioOut};
+    }
+    if (const auto error = host::sim::ParsePlayer(player, options)) {
+        std::cerr << "--player " << host::sim::Quote(player) << ": " << *error << "\n";
+        return kExitBadValue;
     }
     try {
         if (!input.empty()) {
@@ -135,7 +138,18 @@ int main(int argc, char** argv) {
         }
     } catch (const std::exception& e) {
         std::cerr << "error: " << e.what() << "\n";
-        return 2;
+        return kExitBadValue;
+    }
+    // Refused now rather than after the races they were to record.
+    for (const auto& [name, file] :
+         {std::pair{"--events-json", &eventsFile}, std::pair{"--audio-out", &audioOut}}) {
+        if (file->empty()) {
+            continue;
+        }
+        if (const auto error = host::sim::CheckOutputFile(*file)) {
+            std::cerr << name << " " << *file << ": " << *error << "\n";
+            return kExitBadValue;
+        }
     }
 
     std::unique_ptr<OffscreenDrawing> drawing;
@@ -146,7 +160,7 @@ int main(int argc, char** argv) {
         }
     } catch (const std::exception& e) {
         std::cerr << "error: " << e.what() << "\n";
-        return 1;
+        return kExitRunFailed;
     }
 
     try {
@@ -185,24 +199,32 @@ int main(int argc, char** argv) {
         } else {
             fmt::print("summary: {} races, none finished, gold {}\n", races, last.gold);
         }
-        if (!eventsFile.empty()) {
-            run.events().Write(eventsFile);
+        run.events().Finish();
+        run.FlushStore();
+        if (const int failed = run.failedFlushCount(); failed > 0) {
+            std::cerr << fmt::format(
+                "error: {} saves of the store '{}' failed; {}\n", failed, run.storePath().string(),
+                run.storePending() ? "the last progress is not on disk" : "later saves went through");
+            return kExitSavesFailed;
         }
         if (!screenshot.empty()) {
             if (!finishPicture) {
                 std::cerr << "error: no race was finished, so there is no finish picture for " << screenshot
                           << "\n";
-                return 1;
+                return kExitRunFailed;
             }
             if (!engine::SavePng(finishPicture->image(), screenshot)) {
-                return 1;
+                return kExitRunFailed;
             }
             fmt::print("finish picture: {} ({} x {})\n", screenshot, finishPicture->width(),
                        finishPicture->height());
         }
+    } catch (const engine::StoreError& e) {
+        std::cerr << host::StoreRefusal(e) << "\n";
+        return host::kExitStoreRefused;
     } catch (const std::exception& e) {
         std::cerr << "error: " << e.what() << "\n";
-        return 1;
+        return kExitRunFailed;
     }
     return 0;
 }

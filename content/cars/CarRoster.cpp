@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "content/world/WorldModels.h"
 #include "engine/render/Model.h"
@@ -33,6 +34,20 @@ game::CarSettings ReadCarSettings(const engine::SettingsAsset& asset) {
     settings.m_colors.m_accent = ReadColor(asset, "m_colors.m_accent");
     settings.m_colors.m_glass = ReadColor(asset, "m_colors.m_glass");
     settings.m_colors.m_wheels = ReadColor(asset, "m_colors.m_wheels");
+    game::CarSettings::Sounds& sounds = settings.m_sounds;
+    for (auto [field, clip] : {std::pair{"m_sounds.m_idle", &sounds.m_idle},
+                               std::pair{"m_sounds.m_raceStart", &sounds.m_raceStart},
+                               std::pair{"m_sounds.m_engineLoop", &sounds.m_engineLoop},
+                               std::pair{"m_sounds.m_engineLoopRedZone", &sounds.m_engineLoopRedZone},
+                               std::pair{"m_sounds.m_switchGear", &sounds.m_switchGear},
+                               std::pair{"m_sounds.m_switchGearBad", &sounds.m_switchGearBad},
+                               std::pair{"m_sounds.m_nitroStart", &sounds.m_nitroStart},
+                               std::pair{"m_sounds.m_nitroLoop", &sounds.m_nitroLoop}}) {
+        *clip = asset.Get<std::string>(field);
+        if (clip->empty()) {
+            throw engine::AssetError(asset.file(), field, "a car's sound names one of the game's clips");
+        }
+    }
     return settings;
 }
 

@@ -11,8 +11,8 @@ namespace content {
 
 class WorldModels;
 
-// The roster asset "Cars/AllCars" lists the cars by asset name; each car's identity and looks are
-// in its own asset ("Cars/Car01", ...). Throws engine::AssetError naming the file and field. With
+// The roster asset "Cars/AllCars" lists the cars by asset name; each car's identity, looks and sounds
+// are in its own asset ("Cars/Car01", ...). Throws engine::AssetError naming the file and field. With
 // models the cars are built with their looks (see MakeCarTemplate); models must outlive the roster.
 std::unique_ptr<game::AllCars> LoadAllCars(WorldModels* models = nullptr);
 

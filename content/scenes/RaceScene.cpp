@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "content/audio/GameClips.h"
 #include "content/cars/CarRoster.h"
 #include "content/scenes/RaceScreens.h"
+#include "content/scenes/RaceSounds.h"
 #include "content/scenes/RaceWorld.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/log/Log.h"
@@ -85,10 +87,11 @@ game::Track& BuildTrack(engine::Scene& scene) {
 
 using Clip = std::shared_ptr<const engine::AudioClip>;
 
-// The countdown's built-in tones "start3", "start2", "start1", "start0". Like every clip packed with
-// the game they are made once per run, so the sound loading knows them again on each race's scene
-// and reads their replacement files only once. The asset is checked on every build all the same.
-const std::array<Clip, 4>& CountdownClips(const engine::SettingsAsset& settings) {
+// The countdown's sounds "start3", "start2", "start1", "start0": the data folder's clips, or where one
+// cannot be read, a tone as the race scene's asset sets it. Like every clip packed with the game they
+// are made once per run, so the sound loading knows them again on each race's scene and reads their
+// replacement files only once. The asset is checked on every build all the same.
+std::array<Clip, 4> CountdownClips(const engine::SettingsAsset& settings) {
     struct Made {
         std::array<std::pair<float, float>, 4> tones{};  // frequency, seconds
         std::array<Clip, 4> clips;
@@ -112,7 +115,13 @@ const std::array<Clip, 4>& CountdownClips(const engine::SettingsAsset& settings)
         }
         made.tones = tones;
     }
-    return made.clips;
+    std::array<Clip, 4> clips;
+    for (int count = 3; count >= 0; --count) {
+        const auto index = static_cast<std::size_t>(3 - count);
+        clips[index] =
+            GameClip("start" + std::to_string(count), engine::AudioLoadMode::Whole, made.clips[index]);
+    }
+    return clips;
 }
 
 }  // namespace
@@ -161,13 +170,15 @@ void BuildRaceScene(engine::Scene& scene, const RaceLooks* looks) {
     manager.m_mainCameraPixelWidth = settings.GetInRange<int>("m_mainCameraPixelWidth", 1, kMaxCameraPixels);
     manager.m_mainCameraPixelHeight =
         settings.GetInRange<int>("m_mainCameraPixelHeight", 1, kMaxCameraPixels);
-    const std::array<Clip, 4>& countdown = CountdownClips(settings);
+    const std::array<Clip, 4> countdown = CountdownClips(settings);
     manager.m_startCounterSound3 = countdown[0];
     manager.m_startCounterSound2 = countdown[1];
     manager.m_startCounterSound1 = countdown[2];
     manager.m_startCounterSound0 = countdown[3];
 
     AddRaceScreens(scene, manager);
+    // After the screens: the sounds reach into the garage they built.
+    AddRaceSounds(scene, manager);
 
     // The scene manager installs it into the scene's container.
     managerObject.AddComponent<game::DragRaceManagerInstaller>().m_dragRaceManager = &manager;

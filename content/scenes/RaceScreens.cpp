@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "content/audio/GameClips.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/log/Log.h"
 #include "engine/math/Quaternion.h"
@@ -90,13 +91,16 @@ void Wire(const engine::LoadedLayout& layout, std::string_view button, V* view, 
 
 // A soft click on every button, through the audio source the sound side binds (silent without one).
 void AddButtonSounds(const engine::LoadedLayout& layout, const std::shared_ptr<game::UiAudioSource>& source) {
-    static const std::shared_ptr<const engine::AudioClip> click =
-        engine::AudioClip::Tone("click", 1760.0f, 0.03f);
     engine::SceneObject* root = layout.root.get();
     // Without a source nothing would play; the clip's replacement file is not even looked for.
     if (root == nullptr || source == nullptr) {
         return;
     }
+    // A short high tick stands in when the data folder's click cannot be read.
+    static const std::shared_ptr<const engine::AudioClip> builtInClick =
+        engine::AudioClip::Tone("button_click", 1760.0f, 0.03f);
+    const std::shared_ptr<const engine::AudioClip> click =
+        GameClip("button_click", engine::AudioLoadMode::Whole, builtInClick);
     for (engine::Button* button : root->GetComponentsInChildren<engine::Button>(true)) {
         auto& sound = button->gameObject().AddComponent<game::ButtonSound>();
         sound.m_sound = click;
@@ -355,8 +359,7 @@ void RaceScreens::Build(engine::di::Container& container) {
     garage->m_cameraShaker = shaker;
     garage->m_graphicRaycaster = garageUi.root ? garageUi.root->GetComponent<engine::UiRaycaster>() : nullptr;
     garage->m_boxTemplate = GiftBoxTemplate(*ui_, asset.Get<float>("m_garage.m_boxSize"));
-    garage->m_openCarSound = clickSource;
-    garage->m_carSwipeSound = clickSource;
+    // The gift box's and the carousel's own sounds are the race scene's sound side's (RaceSounds).
 
     upgrades = &garageUi.root->AddComponent<game::UpgradeButtonsView>();
     for (const char* kind : {"Speed", "Nitro", "Engine"}) {

@@ -188,8 +188,8 @@ std::string Container::CurrentRequester(std::string_view requester) {
     if (!root.resolving_.empty()) {
         return TypeName(root.resolving_.back());
     }
-    if (!root.injecting_.empty()) {
-        return root.injecting_;
+    if (root.injecting_ != nullptr) {
+        return InjectingText(*root.injecting_);
     }
     return "no one named";
 }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/util/ScratchVectors.h"
 #include "engine/util/TypeName.h"
 
 #include "engine/math/Quaternion.h"
@@ -162,6 +163,7 @@ private:
     void Activate(detail::Provider& provider);
     Container& Root();
     std::string CurrentRequester(std::string_view requester);
+    static std::string InjectingText(const Component& component);
     void AddInjected(SceneObject& object, const std::function<Component&()>& add);
 
     Container* parent_;
@@ -173,8 +175,11 @@ private:
     bool disposed_ = false;
     // Kept on the root only: the chain of types being created and the component being injected.
     std::vector<std::type_index> resolving_;
-    std::string injecting_;
+    const Component* injecting_ = nullptr;  // named only when a resolve fails
     std::function<void(Container&)> nextSceneExtraBindings_;
+    // The components an InjectObject or InjectScene call works through (they may nest); the root's
+    // serve every scene container.
+    ScratchVectors<Component*> injectionScratch_;
 };
 
 template <class T>

@@ -14,27 +14,31 @@ namespace engine::di {
 
 void Container::Inject(Component& component) {
     // A missing service is reported as asked for by this component (nested injections restore it).
-    std::string requester =
-        fmt::format("{} on '{}'", TypeName(typeid(component)), component.gameObject().name());
-    std::string& injecting = Root().injecting_;
-    std::string outer = std::exchange(injecting, std::move(requester));
+    const Component*& injecting = Root().injecting_;
     struct Restore {
-        std::string& injecting;
-        std::string& outer;
-        ~Restore() { injecting = std::move(outer); }
-    } restore{injecting, outer};
+        const Component*& injecting;
+        const Component* outer;
+        ~Restore() { injecting = outer; }
+    } restore{injecting, std::exchange(injecting, &component)};
     component.Inject(*this);
 }
 
+std::string Container::InjectingText(const Component& component) {
+    return fmt::format("{} on '{}'", TypeName(typeid(component)), component.gameObject().name());
+}
+
 void Container::InjectObject(SceneObject& object, bool includeInactive) {
-    for (Component* component : object.GetComponentsInChildren<Component>(includeInactive)) {
+    const auto lease = Root().injectionScratch_.Borrow();
+    object.GetComponentsInChildren<Component>(includeInactive, *lease);
+    for (Component* component : *lease) {
         Inject(*component);
     }
 }
 
 void Container::InjectScene(Scene& scene) {
     // Collected first: an Inject hook may create objects, which would move the scene's storage.
-    std::vector<Component*> components;
+    const auto lease = Root().injectionScratch_.Borrow();
+    std::vector<Component*>& components = *lease;
     for (const auto& object : scene.objects()) {
         for (const auto& component : object->components()) {
             components.push_back(component.get());

@@ -27,9 +27,12 @@ LogState& State() {
 
 std::string_view ToString(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -38,8 +41,13 @@ namespace log {
 
 void Write(LogLevel level, std::string_view text, const SceneObject* context) {
     auto& state = State();
-    LogEntry entry{level, std::string(text), context, context ? SceneObjectNameForLog(context) : std::string()};
-    if (state.stderrEnabled && level >= state.stderrLevel) {
+    const bool toStderr = state.stderrEnabled && level >= state.stderrLevel;
+    if (!toStderr && state.sinks.empty()) {
+        return;  // no one reads it: the entry is not even made
+    }
+    LogEntry entry{level, std::string(text), context,
+                   context ? SceneObjectNameForLog(context) : std::string()};
+    if (toStderr) {
         std::lock_guard lock(state.stderrMutex);
         if (entry.contextName.empty()) {
             std::fprintf(stderr, "[%s] %s\n", ToString(level).data(), entry.text.c_str());
@@ -62,11 +70,17 @@ void AddSink(LogSink* sink) {
     }
 }
 
-void RemoveSink(LogSink* sink) { std::erase(State().sinks, sink); }
+void RemoveSink(LogSink* sink) {
+    std::erase(State().sinks, sink);
+}
 
-void SetStderrLevel(LogLevel minimum) { State().stderrLevel = minimum; }
+void SetStderrLevel(LogLevel minimum) {
+    State().stderrLevel = minimum;
+}
 
-void SetStderrEnabled(bool enabled) { State().stderrEnabled = enabled; }
+void SetStderrEnabled(bool enabled) {
+    State().stderrEnabled = enabled;
+}
 
 }  // namespace log
 

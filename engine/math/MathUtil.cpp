@@ -19,13 +19,6 @@ float PingPong(float t, float length) {
     return length - std::fabs(r - length);
 }
 
-float MoveTowards(float current, float target, float maxDelta) {
-    if (std::fabs(target - current) <= maxDelta) {
-        return target;
-    }
-    return current + Sign(target - current) * maxDelta;
-}
-
 float DeltaAngle(float current, float target) {
     float delta = Repeat(target - current, 360.0f);
     return delta > 180.0f ? delta - 360.0f : delta;

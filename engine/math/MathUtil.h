@@ -34,6 +34,11 @@ constexpr float InverseLerp(float a, float b, float value) {
     return a == b ? 0.0f : Clamp01((value - a) / (b - a));
 }
 
+// 1 for positive and zero, -1 for negative.
+constexpr float Sign(float value) {
+    return value >= 0.0f ? 1.0f : -1.0f;
+}
+
 // t - floor(t / length) * length limited to [0, length]: t wrapped into the interval, negative t
 // from the top (Repeat(-0.5, 2) == 1.5). Rounding can give exactly length for a t just below a
 // multiple of it. 0 when length <= 0.
@@ -41,17 +46,18 @@ float Repeat(float t, float length);
 // t bounced between 0 and length: rises for length, falls for length, and so on.
 float PingPong(float t, float length);
 // current moved towards target by at most maxDelta, never overshooting.
-float MoveTowards(float current, float target, float maxDelta);
+inline float MoveTowards(float current, float target, float maxDelta) {
+    if (std::fabs(target - current) <= maxDelta) {
+        return target;
+    }
+    return current + Sign(target - current) * maxDelta;
+}
 // Shortest signed difference target - current in degrees, in (-180, 180].
 float DeltaAngle(float current, float target);
 // Lerp between angles along the shortest way round.
 float LerpAngle(float a, float b, float t);
 // Hermite ease between from and to, t limited to [0, 1].
 float SmoothStep(float from, float to, float t);
-// 1 for positive and zero, -1 for negative.
-constexpr float Sign(float value) {
-    return value >= 0.0f ? 1.0f : -1.0f;
-}
 
 // Equal within a tolerance relative to the larger magnitude, absolute near zero.
 bool Approximately(float a, float b, float epsilon = kDefaultEpsilon);

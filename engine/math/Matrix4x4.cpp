@@ -164,15 +164,6 @@ Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
     return r.w == 0.0f ? r.xyz() : r.xyz() / r.w;
 }
 
-Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
-    return MultiplyVector(p) + GetPosition();
-}
-
-Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
-    return {m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
-            m[2] * v.x + m[6] * v.y + m[10] * v.z};
-}
-
 Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b) {
     Matrix4x4 r;
     for (int row = 0; row < 4; ++row) {

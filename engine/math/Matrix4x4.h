@@ -50,9 +50,13 @@ struct Matrix4x4 {
     // Full projective transform of a point, divided by the resulting w.
     Vector3 MultiplyPoint(Vector3 point) const;
     // Affine transform of a point (the bottom row is taken as 0 0 0 1); faster than MultiplyPoint.
-    Vector3 MultiplyPoint3x4(Vector3 point) const;
+    // Inline, as world positions are read many times a frame.
+    Vector3 MultiplyPoint3x4(Vector3 point) const { return MultiplyVector(point) + GetPosition(); }
     // Transform of a direction: no translation.
-    Vector3 MultiplyVector(Vector3 vector) const;
+    Vector3 MultiplyVector(Vector3 v) const {
+        return {m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
+                m[2] * v.x + m[6] * v.y + m[10] * v.z};
+    }
 
     friend bool operator==(const Matrix4x4&, const Matrix4x4&) = default;
 };

@@ -210,7 +210,7 @@ void Read(const nlohmann::json& node, std::string_view name, T& out) {
     if (!node.is_object()) {
         ThrowWrongType(node, "an object");
     }
-    const auto it = node.find(std::string(name));
+    const auto it = node.find(name);
     if (it == node.end()) {
         throw FieldError(std::string(name), "missing, expected " + TypeName<T>());
     }
@@ -224,7 +224,7 @@ bool ReadOptional(const nlohmann::json& node, std::string_view name, T& out) {
     if (!node.is_object()) {
         ThrowWrongType(node, "an object");
     }
-    const auto it = node.find(std::string(name));
+    const auto it = node.find(name);
     if (it == node.end() || it->is_null()) {
         return false;
     }
@@ -260,11 +260,11 @@ namespace engine {
 
 template <class T>
 T SettingsAsset::Get(std::string_view path) const {
-    const nlohmann::json& node = Require(path, asset::TypeName<T>());
+    const nlohmann::json& node = Require(path, &asset::TypeName<T>);
     try {
         return asset::As<T>(node);
     } catch (const asset::FieldError& error) {
-        throw AssetError(file_, asset::JoinPath(path, error.path()), error.problem());
+        throw AssetError(file(), asset::JoinPath(path, error.path()), error.problem());
     }
 }
 
@@ -277,7 +277,7 @@ T SettingsAsset::Get(std::string_view path, T defaultValue) const {
     try {
         return asset::As<T>(*node);
     } catch (const asset::FieldError& error) {
-        throw AssetError(file_, asset::JoinPath(path, error.path()), error.problem());
+        throw AssetError(file(), asset::JoinPath(path, error.path()), error.problem());
     }
 }
 
@@ -285,7 +285,7 @@ template <class T>
 T SettingsAsset::GetInRange(std::string_view path, T min, T max) const {
     const T value = Get<T>(path);
     if (!(value >= min && value <= max)) {
-        throw AssetError(file_, std::string(path),
+        throw AssetError(file(), std::string(path),
                          "expected " + asset::TypeName<T>() + " from " + asset::FormatBound(min) + " to " +
                              asset::FormatBound(max) + ", found " + asset::FormatBound(value));
     }

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <system_error>
 
 #include "engine/log/Log.h"
@@ -13,9 +15,25 @@ namespace engine {
 
 namespace {
 
-std::optional<std::filesystem::path>& ExplicitFolder() {
-    static std::optional<std::filesystem::path> folder;
-    return folder;
+// What the data folder resolves to, and the answers of Find for it.
+struct ResourceState {
+    std::optional<std::filesystem::path> explicitFolder;
+    // DRAGRACE_ASSETS as last read, and whether it was set.
+    std::string environment;
+    bool environmentSet = false;
+    // The installed or build folder, looked for once (it stays for the run).
+    std::optional<std::filesystem::path> foundFolder;
+    std::filesystem::path current;
+    bool resolved = false;
+    std::uint64_t generation = 0;
+    // Find's answers by resource path and extensions, for `current`.
+    std::map<std::string, std::optional<std::filesystem::path>, std::less<>> found;
+    std::string key;  // reused for the lookups, so a repeated Find allocates nothing for its key
+};
+
+ResourceState& State() {
+    static ResourceState state;
+    return state;
 }
 
 std::filesystem::path ExecutableFolder() {
@@ -27,6 +45,57 @@ std::filesystem::path ExecutableFolder() {
 bool IsDirectory(const std::filesystem::path& path) {
     std::error_code error;
     return !path.empty() && std::filesystem::is_directory(path, error);
+}
+
+// Steps 3 and 4 of the search: the installed data beside the executable, else the build's.
+std::filesystem::path FindPackedFolder() {
+#ifdef DRAGRACE_INSTALLED_DATA
+    const std::filesystem::path installed = (ExecutableFolder() / DRAGRACE_INSTALLED_DATA).lexically_normal();
+#else
+    const std::filesystem::path installed = (ExecutableFolder() / "../share/dragrace").lexically_normal();
+#endif
+    if (IsDirectory(installed)) {
+        return installed;
+    }
+#ifdef DRAGRACE_DATA_DIR
+    if (std::filesystem::path build = DRAGRACE_DATA_DIR; IsDirectory(build)) {
+        return build;
+    }
+#endif
+    return installed;
+}
+
+// The data folder now; a different one than last time forgets Find's answers.
+const std::filesystem::path& CurrentFolder() {
+    ResourceState& state = State();
+    const char* env = std::getenv("DRAGRACE_ASSETS");
+    const bool envSet = env != nullptr && *env != '\0';
+    if (envSet != state.environmentSet || (envSet && state.environment != env)) {
+        state.environmentSet = envSet;
+        state.environment = envSet ? env : "";
+        state.resolved = false;
+    }
+    if (state.resolved) {
+        return state.current;
+    }
+    std::filesystem::path folder;
+    if (state.explicitFolder) {
+        folder = *state.explicitFolder;
+    } else if (envSet) {
+        folder = state.environment;
+    } else {
+        if (!state.foundFolder) {
+            state.foundFolder = FindPackedFolder();
+        }
+        folder = *state.foundFolder;
+    }
+    state.resolved = true;
+    if (folder != state.current || state.generation == 0) {
+        state.current = std::move(folder);
+        state.found.clear();
+        ++state.generation;
+    }
+    return state.current;
 }
 
 bool IsFile(const std::filesystem::path& path) {
@@ -57,49 +126,53 @@ bool IsValidUtf8(std::string_view text) {
 }  // namespace
 
 void Resources::SetDataFolder(std::filesystem::path folder) {
+    ResourceState& state = State();
     if (folder.empty()) {
-        ExplicitFolder().reset();
+        state.explicitFolder.reset();
     } else {
-        ExplicitFolder() = std::move(folder);
+        state.explicitFolder = std::move(folder);
     }
+    state.resolved = false;
+    state.foundFolder.reset();
+    // Setting the folder again (even the same one) starts afresh: its files may have changed.
+    state.found.clear();
+    ++state.generation;
 }
 
 std::filesystem::path Resources::DataFolder() {
-    if (ExplicitFolder()) {
-        return *ExplicitFolder();
-    }
-    if (const char* env = std::getenv("DRAGRACE_ASSETS"); env && *env) {
-        return env;
-    }
-#ifdef DRAGRACE_INSTALLED_DATA
-    const std::filesystem::path installed = (ExecutableFolder() / DRAGRACE_INSTALLED_DATA).lexically_normal();
-#else
-    const std::filesystem::path installed = (ExecutableFolder() / "../share/dragrace").lexically_normal();
-#endif
-    if (IsDirectory(installed)) {
-        return installed;
-    }
-#ifdef DRAGRACE_DATA_DIR
-    if (std::filesystem::path build = DRAGRACE_DATA_DIR; IsDirectory(build)) {
-        return build;
-    }
-#endif
-    return installed;
+    return CurrentFolder();
+}
+
+std::uint64_t Resources::generation() {
+    CurrentFolder();
+    return State().generation;
 }
 
 std::optional<std::filesystem::path> Resources::Find(std::string_view resourcePath,
                                                      std::span<const std::string_view> extensions) {
+    const std::filesystem::path& folder = CurrentFolder();
+    ResourceState& state = State();
+    state.key.assign(resourcePath);
+    for (const auto extension : extensions) {
+        state.key += '\0';
+        state.key += extension;
+    }
+    if (const auto known = state.found.find(state.key); known != state.found.end()) {
+        return known->second;
+    }
+    // Only paths inside the data folder are remembered, so each bad one is logged.
     const std::filesystem::path relative(resourcePath);
     if (!IsInsideDataFolder(relative)) {
         log::Error(
             fmt::format("Resources: '{}' is not a resource path inside the data folder", resourcePath));
         return std::nullopt;
     }
-    const auto base = DataFolder() / relative;
+    std::optional<std::filesystem::path>& found = state.found[state.key];
+    const auto base = folder / relative;
     if (IsFile(base)) {
-        return base;
+        found = base;
+        return found;
     }
-    std::optional<std::filesystem::path> found;
     for (const auto extension : extensions) {
         auto candidate = base;
         candidate += extension;
@@ -121,17 +194,21 @@ std::optional<std::string> Resources::LoadText(std::string_view resourcePath) {
     if (!file) {
         return std::nullopt;
     }
-    std::ifstream in(*file, std::ios::binary);
+    return LoadTextFile(*file);
+}
+
+std::optional<std::string> Resources::LoadTextFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
     std::string text(std::istreambuf_iterator<char>(in), {});
     if (in.bad() || !in.is_open()) {
-        log::Error(fmt::format("Resources: cannot read '{}'", file->string()));
+        log::Error(fmt::format("Resources: cannot read '{}'", file.string()));
         return std::nullopt;
     }
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.erase(0, 3);
     }
     if (!IsValidUtf8(text)) {
-        log::Warning(fmt::format("Resources: '{}' is not valid UTF-8", file->string()));
+        log::Warning(fmt::format("Resources: '{}' is not valid UTF-8", file.string()));
     }
     return text;
 }

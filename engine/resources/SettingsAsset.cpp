@@ -3,7 +3,10 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <cstdint>
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include "engine/resources/AssetRead.h"
 #include "engine/resources/Resources.h"
@@ -59,53 +62,78 @@ void ThrowWrongType(const nlohmann::json& node, std::string_view expected) {
 
 namespace {
 
+// One step of a field path: a member name, or an index when the name is empty.
 struct Step {
-    std::string name;  // a member name, or empty for an index
+    std::string_view name;
     std::size_t index = 0;
 };
 
-// "m_gears[2].m_power" -> m_gears, [2], m_power. A malformed path is the caller's bug.
-std::vector<Step> ParsePath(std::string_view path) {
-    std::vector<Step> steps;
-    std::size_t i = 0;
-    while (i < path.size()) {
-        if (path[i] == '[') {
-            const auto close = path.find(']', i);
-            std::size_t index = 0;
-            const auto digits = path.substr(i + 1, close == std::string_view::npos ? 0 : close - i - 1);
-            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-            if (close == std::string_view::npos || digits.empty() || error != std::errc() ||
-                end != digits.data() + digits.size()) {
-                throw std::invalid_argument(fmt::format("malformed field path '{}'", path));
-            }
-            steps.push_back({"", index});
-            i = close + 1;
-        } else {
-            if (path[i] == '.') {
-                if (steps.empty()) {
-                    throw std::invalid_argument(fmt::format("malformed field path '{}'", path));
+// Calls visit(step) for each step of "m_gears[2].m_power" (m_gears, [2], m_power) until it returns
+// false. A malformed path is the caller's bug: std::invalid_argument, before any step is visited.
+template <class F>
+void ForEachStep(std::string_view path, F&& visit) {
+    const auto malformed = [path] {
+        return std::invalid_argument(fmt::format("malformed field path '{}'", path));
+    };
+    // Two rounds: the first only checks the path, so a bad one fails the same wherever the walk would stop.
+    for (const bool checking : {true, false}) {
+        std::size_t i = 0;
+        bool first = true;
+        while (i < path.size()) {
+            Step step;
+            if (path[i] == '[') {
+                const auto close = path.find(']', i);
+                const auto digits = path.substr(i + 1, close == std::string_view::npos ? 0 : close - i - 1);
+                const auto [end, error] =
+                    std::from_chars(digits.data(), digits.data() + digits.size(), step.index);
+                if (close == std::string_view::npos || digits.empty() || error != std::errc() ||
+                    end != digits.data() + digits.size()) {
+                    throw malformed();
                 }
-                ++i;
+                i = close + 1;
+            } else {
+                if (path[i] == '.') {
+                    if (first) {
+                        throw malformed();
+                    }
+                    ++i;
+                }
+                const auto end = path.find_first_of(".[", i);
+                step.name = path.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i);
+                if (step.name.empty()) {
+                    throw malformed();
+                }
+                i += step.name.size();
             }
-            const auto end = path.find_first_of(".[", i);
-            const auto name =
-                path.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i);
-            if (name.empty()) {
-                throw std::invalid_argument(fmt::format("malformed field path '{}'", path));
+            first = false;
+            if (!checking && !visit(step)) {
+                return;
             }
-            steps.push_back({std::string(name), 0});
-            i += name.size();
         }
     }
-    return steps;
+}
+
+// The first `count` steps of a path written out as errors show them: "m_gears[2]".
+std::string Walked(std::string_view path, std::size_t count) {
+    std::string walked;
+    ForEachStep(path, [&](const Step& step) {
+        if (count == 0) {
+            return false;
+        }
+        --count;
+        walked = asset::JoinPath(
+            walked, step.name.empty() ? fmt::format("[{}]", step.index) : std::string(step.name));
+        return true;
+    });
+    return walked;
 }
 
 // The node at a path, or nullptr with what is missing in `missing`. Stepping into a value of the wrong
-// kind throws a FieldError naming the path walked so far.
+// kind throws a FieldError naming the path walked so far. Texts are made only for those outcomes.
 const nlohmann::json* Walk(const nlohmann::json& root, std::string_view path, std::string& missing) {
     const nlohmann::json* node = &root;
-    std::string walked;
-    for (const Step& step : ParsePath(path)) {
+    std::size_t steps = 0;
+    ForEachStep(path, [&](const Step& step) {
         try {
             if (!step.name.empty()) {
                 if (!node->is_object()) {
@@ -113,9 +141,11 @@ const nlohmann::json* Walk(const nlohmann::json& root, std::string_view path, st
                 }
                 const auto it = node->find(step.name);
                 if (it == node->end()) {
-                    missing = walked.empty() ? "missing"
-                                             : fmt::format("missing ('{}' has no '{}')", walked, step.name);
-                    return nullptr;
+                    missing = steps == 0
+                                  ? "missing"
+                                  : fmt::format("missing ('{}' has no '{}')", Walked(path, steps), step.name);
+                    node = nullptr;
+                    return false;
                 }
                 node = &*it;
             } else {
@@ -123,16 +153,19 @@ const nlohmann::json* Walk(const nlohmann::json& root, std::string_view path, st
                     asset::ThrowWrongType(*node, "an array");
                 }
                 if (step.index >= node->size()) {
-                    missing = fmt::format("missing ('{}' has {} elements)", walked, node->size());
-                    return nullptr;
+                    missing =
+                        fmt::format("missing ('{}' has {} elements)", Walked(path, steps), node->size());
+                    node = nullptr;
+                    return false;
                 }
                 node = &(*node)[step.index];
             }
         } catch (const asset::FieldError& error) {
-            throw asset::FieldError(walked, error.problem());
+            throw asset::FieldError(Walked(path, steps), error.problem());
         }
-        walked = asset::JoinPath(walked, step.name.empty() ? fmt::format("[{}]", step.index) : step.name);
-    }
+        ++steps;
+        return true;
+    });
     return node;
 }
 
@@ -149,24 +182,55 @@ constexpr std::array<std::string_view, 1> kJsonExtension = {".json"};
 
 }  // namespace
 
-SettingsAsset::SettingsAsset(std::string file, std::shared_ptr<const nlohmann::json> root)
-    : file_(std::move(file)), root_(std::move(root)) {}
+struct SettingsAsset::Record {
+    std::string file;
+    nlohmann::json root;
+};
+
+namespace {
+// The assets read from the current data folder, by resource path.
+struct LoadedAssets {
+    std::uint64_t generation = 0;
+    std::map<std::string, SettingsAsset, std::less<>> assets;
+};
+LoadedAssets& Loaded() {
+    static LoadedAssets loaded;
+    return loaded;
+}
+}  // namespace
+
+SettingsAsset::SettingsAsset(std::shared_ptr<const Record> record) : record_(std::move(record)) {}
+
+const std::string& SettingsAsset::file() const {
+    return record_->file;
+}
+
+const nlohmann::json& SettingsAsset::json() const {
+    return record_->root;
+}
 
 SettingsAsset SettingsAsset::Parse(std::string_view text, std::string file) {
-    // Parsed before the file name moves into the asset: the name is still needed for the error.
-    std::shared_ptr<const nlohmann::json> root;
+    nlohmann::json root;
     try {
-        root = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
+        root = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& error) {
         // A parse error, or a number beyond the double range ("1e400", an out_of_range error); the
         // library's "[json.exception.parse_error.101] " tag is dropped, the rest says where and what.
         throw AssetError(std::move(file), "",
                          fmt::format("malformed JSON: {}", asset::WithoutLibraryTag(error.what())));
     }
-    return SettingsAsset(std::move(file), std::move(root));
+    return SettingsAsset(std::make_shared<const Record>(Record{std::move(file), std::move(root)}));
 }
 
 std::optional<SettingsAsset> SettingsAsset::TryLoad(std::string_view resourcePath) {
+    LoadedAssets& loaded = Loaded();
+    if (const std::uint64_t generation = Resources::generation(); generation != loaded.generation) {
+        loaded.assets.clear();
+        loaded.generation = generation;
+    }
+    if (const auto known = loaded.assets.find(resourcePath); known != loaded.assets.end()) {
+        return known->second;
+    }
     const auto file = Resources::Find(resourcePath, kJsonExtension);
     if (!file) {
         return std::nullopt;
@@ -175,7 +239,9 @@ std::optional<SettingsAsset> SettingsAsset::TryLoad(std::string_view resourcePat
     if (!text) {
         throw AssetError(file->string(), "", "cannot be read");
     }
-    return Parse(*text, file->string());
+    SettingsAsset asset = Parse(*text, file->string());
+    loaded.assets.emplace(std::string(resourcePath), asset);
+    return asset;
 }
 
 SettingsAsset SettingsAsset::Load(std::string_view resourcePath) {
@@ -189,10 +255,10 @@ SettingsAsset SettingsAsset::Load(std::string_view resourcePath) {
 const nlohmann::json* SettingsAsset::Find(std::string_view path) const {
     std::string missing;
     try {
-        const nlohmann::json* node = Walk(*root_, path, missing);
+        const nlohmann::json* node = Walk(record_->root, path, missing);
         return node && !node->is_null() ? node : nullptr;
     } catch (const asset::FieldError& error) {
-        throw AssetError(file_, error.path(), error.problem());
+        throw AssetError(file(), error.path(), error.problem());
     }
 }
 
@@ -200,16 +266,16 @@ bool SettingsAsset::Has(std::string_view path) const {
     return Find(path) != nullptr;
 }
 
-const nlohmann::json& SettingsAsset::Require(std::string_view path, std::string_view expected) const {
+const nlohmann::json& SettingsAsset::Require(std::string_view path, std::string (*expected)()) const {
     std::string missing;
     const nlohmann::json* node = nullptr;
     try {
-        node = Walk(*root_, path, missing);
+        node = Walk(record_->root, path, missing);
     } catch (const asset::FieldError& error) {
-        throw AssetError(file_, error.path(), error.problem());
+        throw AssetError(file(), error.path(), error.problem());
     }
     if (!node) {
-        throw AssetError(file_, std::string(path), fmt::format("{}, expected {}", missing, expected));
+        throw AssetError(file(), std::string(path), fmt::format("{}, expected {}", missing, expected()));
     }
     return *node;
 }

@@ -20,6 +20,9 @@ namespace engine {
 // std::optional of those, nlohmann::json, and any type with a from_json (see AssetRead.h, which a
 // file reading its own types includes). This header alone serves the common types: int, float,
 // double, bool, std::string and std::vector of int, float and std::string.
+//
+// An asset is read from its file once per data folder (see Resources): later loads share the parsed
+// record, which no one changes. Copies are cheap.
 class SettingsAsset {
 public:
     // The asset at "<resourcePath>.json" (or the path as given when it names a file). A missing asset
@@ -43,19 +46,20 @@ public:
     T GetInRange(std::string_view path, T min, T max) const;
 
     bool Has(std::string_view path) const;
-    const std::string& file() const { return file_; }
-    const nlohmann::json& json() const { return *root_; }
+    const std::string& file() const;
+    const nlohmann::json& json() const;
 
     // The node at a field path, or nullptr when a member or element on the way is missing or the
     // value is null. Stepping into a value that is not an object (or array) is an AssetError.
     const nlohmann::json* Find(std::string_view path) const;
 
 private:
-    SettingsAsset(std::string file, std::shared_ptr<const nlohmann::json> root);
-    const nlohmann::json& Require(std::string_view path, std::string_view expected) const;
+    struct Record;
+    explicit SettingsAsset(std::shared_ptr<const Record> record);
+    // `expected` names the wanted type for the error; it is only called when there is one.
+    const nlohmann::json& Require(std::string_view path, std::string (*expected)()) const;
 
-    std::string file_;
-    std::shared_ptr<const nlohmann::json> root_;
+    std::shared_ptr<const Record> record_;
 };
 
 }  // namespace engine

@@ -6,8 +6,17 @@
 
 #include "engine/log/Log.h"
 #include "engine/scene/Component.h"
+#include "engine/util/ObjectMemory.h"
 
 namespace engine {
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    return ObjectMemory().allocate(size, alignof(std::max_align_t));
+}
+
+void Routine::promise_type::operator delete(void* memory, std::size_t size) noexcept {
+    ObjectMemory().deallocate(memory, size, alignof(std::max_align_t));
+}
 
 void Routine::promise_type::unhandled_exception() noexcept {
     failed_ = true;
@@ -27,7 +36,7 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handl
         return promise.continuation_;
     }
     if (promise.state_) {
-        promise.state_->finished = true;
+        promise.state_->stopRequested = true;
     }
     return std::noop_coroutine();
 }

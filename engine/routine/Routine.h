@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -72,11 +73,13 @@ struct RoutineLife {
 struct RoutineState {
     const Time* time = nullptr;
     std::coroutine_handle<> current;  // the innermost suspended coroutine, resumed next
+    // The first frame whose passes may resume it. The scheduler sets it to the next frame before
+    // each resume, so a wait parked in that resume needs not read the clock for it.
     int dueFrame = 0;
     RoutineWait wait = RoutineWait::None;
     bool resuming = false;
+    // Asked to stop while it ran, or run to its end: it ends when its resume returns.
     bool stopRequested = false;
-    bool finished = false;
     bool checkWhile = false;
     std::uint32_t slot = 0;  // index in the scheduler's list
     RoutineScheduler* scheduler = nullptr;
@@ -93,10 +96,10 @@ struct RoutineState {
 void ParkAtEndOfFrame(RoutineState& state);
 
 // Records what the routine waits for; inline, as it runs on every resume.
-inline void Park(RoutineState& state, std::coroutine_handle<> waiting, RoutineWait wait, double seconds = 0.0) {
+inline void Park(RoutineState& state, std::coroutine_handle<> waiting, RoutineWait wait,
+                 double seconds = 0.0) {
     state.current = waiting;
     state.wait = wait;
-    state.dueFrame = state.time->frameCount() + 1;
     if (wait == RoutineWait::Seconds) {
         state.until = state.time->timeAsDouble() + seconds;
     } else if (wait == RoutineWait::SecondsRealtime) {
@@ -149,6 +152,10 @@ public:
 
     class promise_type {
     public:
+        // A routine's frames live in the engine's object memory (engine/util/ObjectMemory.h).
+        static void* operator new(std::size_t size);
+        static void operator delete(void* memory, std::size_t size) noexcept;
+
         Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         auto final_suspend() noexcept { return FinalAwaiter{}; }
@@ -156,9 +163,11 @@ public:
         // Logs the exception with the owner's object and ends the whole routine.
         void unhandled_exception() noexcept;
 
-        auto await_transform(NextFrame) noexcept { return Parked{detail::RoutineWait::NextFrame, 0.0}; }
-        auto await_transform(EndOfFrame) noexcept { return Parked{detail::RoutineWait::EndOfFrame, 0.0}; }
-        auto await_transform(WaitSeconds w) noexcept { return Parked{detail::RoutineWait::Seconds, w.seconds}; }
+        auto await_transform(NextFrame) noexcept { return ParkedFor<detail::RoutineWait::NextFrame>{}; }
+        auto await_transform(EndOfFrame) noexcept { return ParkedFor<detail::RoutineWait::EndOfFrame>{}; }
+        auto await_transform(WaitSeconds w) noexcept {
+            return Parked{detail::RoutineWait::Seconds, w.seconds};
+        }
         auto await_transform(WaitSecondsRealtime w) noexcept {
             return Parked{detail::RoutineWait::SecondsRealtime, w.seconds};
         }
@@ -181,7 +190,16 @@ public:
             detail::RoutineWait wait;
             double seconds;
             bool await_ready() const noexcept { return false; }
-            void await_suspend(Handle h) const noexcept { detail::Park(*h.promise().state_, h, wait, seconds); }
+            void await_suspend(Handle h) const noexcept {
+                detail::Park(*h.promise().state_, h, wait, seconds);
+            }
+            void await_resume() const noexcept {}
+        };
+        // The waits without a value: nothing to keep in the frame across the suspension.
+        template <detail::RoutineWait kWait>
+        struct ParkedFor {
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(Handle h) const noexcept { detail::Park(*h.promise().state_, h, kWait); }
             void await_resume() const noexcept {}
         };
         template <class F>

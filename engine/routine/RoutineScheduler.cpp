@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory_resource>
 
 #include <fmt/format.h>
 
 #include "engine/log/Log.h"
 #include "engine/scene/Component.h"
 #include "engine/time/Time.h"
+#include "engine/util/ObjectMemory.h"
 
 namespace engine {
 
@@ -43,13 +45,16 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     state.owner = &owner;
     state.top = top;
     state.current = top;
-    state.life = std::make_shared<detail::RoutineLife>();
+    state.life = std::allocate_shared<detail::RoutineLife>(
+        std::pmr::polymorphic_allocator<detail::RoutineLife>(&ObjectMemory()));
     state.life->state = &state;
     state.slot = static_cast<std::uint32_t>(routines_.size());
     routines_.push_back(&state);
     ++owner.runningRoutines_;
     RoutineHandle handle(state.life);  // the routine may end during its first run
-    Resume(state);
+    ++resumingDepth_;
+    Resume(state, time_.frameCount());
+    --resumingDepth_;
     return handle;
 }
 
@@ -76,8 +81,9 @@ void RoutineScheduler::StopAll(const Component& owner) {
 }
 
 int RoutineScheduler::runningCount() const {
-    return static_cast<int>(std::count_if(routines_.begin(), routines_.end(),
-                                          [](const RoutineState* state) { return state && !state->stopRequested; }));
+    return static_cast<int>(std::count_if(routines_.begin(), routines_.end(), [](const RoutineState* state) {
+        return state && !state->stopRequested;
+    }));
 }
 
 bool RoutineScheduler::ConditionHolds(RoutineState& state) {
@@ -99,14 +105,14 @@ bool RoutineScheduler::ConditionHolds(RoutineState& state) {
     return holds;
 }
 
-void RoutineScheduler::Resume(RoutineState& state) {
+void RoutineScheduler::Resume(RoutineState& state, int frame) {
     state.wait = RoutineWait::None;
+    // A wait parked now is for the next frame at the earliest (see RoutineState::dueFrame).
+    state.dueFrame = frame + 1;
     state.resuming = true;
-    ++resumingDepth_;
     state.current.resume();
-    --resumingDepth_;
     state.resuming = false;
-    if (state.finished || state.stopRequested) {
+    if (state.stopRequested) {
         End(state);
     }
 }
@@ -143,6 +149,10 @@ void RoutineScheduler::ResumeAfterUpdate() {
         if (state == nullptr || state->dueFrame > frame) {
             continue;
         }
+        if (state->wait == RoutineWait::NextFrame) {  // the most common wait, without the switch
+            Resume(*state, frame);
+            continue;
+        }
         switch (state->wait) {
             case RoutineWait::NextFrame:
                 break;
@@ -171,7 +181,7 @@ void RoutineScheduler::ResumeAfterUpdate() {
             case RoutineWait::None:  // running further up the stack
                 continue;
         }
-        Resume(*state);
+        Resume(*state, frame);
     }
     --passDepth_;
     Compact();
@@ -186,7 +196,7 @@ void RoutineScheduler::ResumeAtEndOfFrame() {
             continue;
         }
         if (state->dueFrame <= time_.frameCount()) {
-            Resume(*state);
+            Resume(*state, time_.frameCount());
         } else {
             endOfFrame_.push_back(state);  // parked outside a frame, for the next one
         }

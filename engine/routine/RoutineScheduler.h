@@ -25,7 +25,7 @@ public:
     void StopAll(const Component& owner);
     int runningCount() const;
     // True while a routine runs (a frame pass or a start).
-    bool resuming() const { return resumingDepth_ > 0; }
+    bool resuming() const { return resumingDepth_ > 0 || passDepth_ > 0; }
 
     // The frame passes, called by Engine::Step.
     void ResumeAfterUpdate();
@@ -36,7 +36,8 @@ private:
 
     // Tests a WaitUntil / WaitWhile condition; ends the routine when the condition throws.
     bool ConditionHolds(detail::RoutineState& state);
-    void Resume(detail::RoutineState& state);
+    // Runs the routine to its next wait; `frame` is the current frame's count.
+    void Resume(detail::RoutineState& state, int frame);
     void Detach(detail::RoutineState& state);
     void End(detail::RoutineState& state);
     void Compact();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,10 @@ class Time;
 class Transform;
 namespace detail {
 class UpdateList;
-}
+struct UpdateLists;
+// The frame calls, each with its own list of the components that take it.
+enum class UpdateCall : std::uint8_t { FixedUpdate, Update, LateUpdate };
+}  // namespace detail
 
 // A behaviour attached to a scene object. Derive from it, override the calls you need and add it
 // with SceneObject::AddComponent<T>(constructor arguments...). The constructor runs before the
@@ -110,6 +114,7 @@ private:
     friend class Engine;
     friend class RoutineScheduler;
     friend class detail::UpdateList;
+    friend struct detail::UpdateLists;
 
     SceneObject* object_ = nullptr;
     const Time* time_ = nullptr;  // the engine's, read by most updates
@@ -121,8 +126,8 @@ private:
     bool live_ = false;  // OnEnable called and OnDisable not since
     bool started_ = false;
     bool startQueued_ = false;
-    bool scheduled_ = false;  // in the engine's update list
-    bool dying_ = false;  // its destruction has begun: never enabled again
+    bool scheduled_[3] = {};  // in the engine's list of each frame call (detail::UpdateCall)
+    bool dying_ = false;      // its destruction has begun: never enabled again
     bool destroyCalled_ = false;
     bool wantsFixedUpdate_ = true;
     bool wantsUpdate_ = true;

@@ -94,24 +94,21 @@ void Engine::Step(float realDelta) {
     RunPendingStarts();
     for (int i = 0; i < fixedSteps; ++i) {
         time_.BeginFixedStep();
-        updates_.ForEach([this](Component& c) {
-            if (c.wantsFixedUpdate_) {
-                Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); });
-            }
+        updates_.fixedUpdate.ForEach([this](Component& c) {
+            Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); });
+            return c.wantsFixedUpdate_;
         });
         time_.EndFixedStep();
         RunPendingStarts();
     }
-    updates_.ForEach([this](Component& c) {
-        if (c.wantsUpdate_) {
-            Guarded(c, "Update", [&] { c.Update(); });
-        }
+    updates_.update.ForEach([this](Component& c) {
+        Guarded(c, "Update", [&] { c.Update(); });
+        return c.wantsUpdate_;
     });
     routines_.ResumeAfterUpdate();
-    updates_.ForEach([this](Component& c) {
-        if (c.wantsLateUpdate_) {
-            Guarded(c, "LateUpdate", [&] { c.LateUpdate(); });
-        }
+    updates_.lateUpdate.ForEach([this](Component& c) {
+        Guarded(c, "LateUpdate", [&] { c.LateUpdate(); });
+        return c.wantsLateUpdate_;
     });
     routines_.ResumeAtEndOfFrame();
     DestroyDue();
@@ -191,7 +188,7 @@ void Engine::RefreshComponent(Component& c) {
     }
 }
 
-void Engine::RunPendingStarts() {
+void Engine::RunPendingStartsNow() {
     while (!pendingStart_.empty()) {
         startingNow_.swap(pendingStart_);
         std::sort(startingNow_.begin(), startingNow_.end(), RunsBefore);
@@ -210,7 +207,9 @@ void Engine::RunPendingStarts() {
     }
 }
 
-Engine::AwakeBatch::AwakeBatch(Engine& engine) : engine_(engine) { ++engine_.awakeBatchDepth_; }
+Engine::AwakeBatch::AwakeBatch(Engine& engine) : engine_(engine) {
+    ++engine_.awakeBatchDepth_;
+}
 
 Engine::AwakeBatch::~AwakeBatch() {
     if (--engine_.awakeBatchDepth_ == 0) {
@@ -221,6 +220,17 @@ Engine::AwakeBatch::~AwakeBatch() {
 void Engine::FlushAwakeBatch() {
     std::vector<Ref<Component>> queue;
     queue.swap(awakeQueue_);
+    // The queue's storage goes back for the next batch, unless the calls below began another.
+    struct GiveBack {
+        std::vector<Ref<Component>>& queue;
+        std::vector<Ref<Component>>& awakeQueue;
+        ~GiveBack() {
+            queue.clear();
+            if (awakeQueue.empty()) {
+                awakeQueue.swap(queue);
+            }
+        }
+    } giveBack{queue, awakeQueue_};
     for (const Ref<Component>& ref : queue) {
         if (Component* c = ref.get()) {
             c->awakePending_ = false;
@@ -234,7 +244,8 @@ void Engine::FlushAwakeBatch() {
 }
 
 void Engine::PropagateActivation(SceneObject& root) {
-    std::vector<SceneObject*> subtree;
+    const auto lease = subtrees_.Borrow();
+    std::vector<SceneObject*>& subtree = *lease;
     Collect(root, subtree);
     // Callbacks may move objects of the list; each object's state comes from its current parent,
     // which comes earlier in pre-order.
@@ -263,7 +274,8 @@ void Engine::UnloadScene(Scene& scene) {
     if (scene.persistent_) {
         throw std::logic_error("the persistent scene cannot be unloaded");
     }
-    const auto at = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == &scene; });
+    const auto at =
+        std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == &scene; });
     if (at == scenes_.end()) {
         throw std::logic_error(fmt::format("scene \"{}\" is not loaded", scene.name()));
     }
@@ -300,17 +312,20 @@ std::vector<Scene*> Engine::scenes() const {
 }
 
 Scene* Engine::FindSceneByName(std::string_view name) const {
-    const auto at = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s->name() == name; });
+    const auto at =
+        std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s->name() == name; });
     return at == scenes_.end() ? nullptr : at->get();
 }
 
 Scene* Engine::FindSceneByPath(std::string_view path) const {
-    const auto at = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s->path() == path; });
+    const auto at =
+        std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s->path() == path; });
     return at == scenes_.end() ? nullptr : at->get();
 }
 
 void Engine::MoveToScene(SceneObject& root, Scene& to) {
-    std::vector<SceneObject*> subtree;
+    const auto lease = subtrees_.Borrow();
+    std::vector<SceneObject*>& subtree = *lease;
     Collect(root, subtree);
     for (SceneObject* object : subtree) {
         to.Adopt(object->scene_->Release(*object));
@@ -372,6 +387,9 @@ void Engine::ScheduleDestroy(PendingDestroy entry) {
 }
 
 void Engine::DestroyDue() {
+    if (pendingDestroy_.empty() && unloading_.empty()) {
+        return;  // most frames
+    }
     const double now = time_.timeAsDouble();
     bool destroyed = true;
     // Destruction callbacks may destroy more; those due go in the same frame.
@@ -409,7 +427,8 @@ void Engine::DestroyObjectNow(SceneObject& object) {
     if (object.destroying_) {
         return;
     }
-    std::vector<SceneObject*> subtree;
+    const auto lease = subtrees_.Borrow();
+    std::vector<SceneObject*>& subtree = *lease;
     Collect(object, subtree);
     for (SceneObject* node : subtree) {
         node->destroying_ = true;

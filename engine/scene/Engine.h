@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/UpdateList.h"
 #include "engine/time/Time.h"
+#include "engine/util/ScratchVectors.h"
 
 namespace engine {
 
@@ -118,7 +119,13 @@ private:
     template <class Call>
     void Guarded(Component& component, const char* what, Call&& call);
     void ReportFailure(const Component& component, const char* what);
-    void RunPendingStarts();
+    // Start of the components waiting for it; inline, as most calls find none.
+    void RunPendingStarts() {
+        if (!pendingStart_.empty()) {
+            RunPendingStartsNow();
+        }
+    }
+    void RunPendingStartsNow();
     void FlushAwakeBatch();
     void RunFrameHooks();
 
@@ -145,7 +152,7 @@ private:
 
     Time time_;
     RoutineScheduler routines_;
-    detail::UpdateList updates_;
+    detail::UpdateLists updates_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startingNow_;
     std::vector<Ref<Component>> awakeQueue_;
@@ -153,6 +160,8 @@ private:
     int callbackDepth_ = 0;
     std::vector<PendingDestroy> pendingDestroy_;
     std::vector<PendingDestroy> destroyingNow_;
+    // The subtrees that activation, destruction and moves walk.
+    ScratchVectors<SceneObject*> subtrees_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::vector<std::unique_ptr<Scene>> unloading_;
     std::unique_ptr<Scene> persistent_;

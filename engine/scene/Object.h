@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -24,6 +25,10 @@ public:
 
     std::uint64_t instanceId() const { return instanceId_; }
     std::shared_ptr<const detail::ObjectLife> life() const { return life_; }
+
+    // Scene objects and components live in the engine's object memory (engine/util/ObjectMemory.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
 
 protected:
     Object();

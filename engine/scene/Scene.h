@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/scene/SceneObject.h"
+#include "engine/util/ObjectMemory.h"
 
 namespace engine {
 
@@ -59,8 +61,9 @@ private:
     Engine& engine_;
     std::string name_;
     std::string path_;
-    std::vector<std::unique_ptr<SceneObject>> objects_;
-    std::vector<Transform*> roots_;
+    // In the engine's object memory, as the objects themselves.
+    std::pmr::vector<std::unique_ptr<SceneObject>> objects_{&ObjectMemory()};
+    std::pmr::vector<Transform*> roots_{&ObjectMemory()};
     bool loaded_ = true;
     bool persistent_ = false;
 };

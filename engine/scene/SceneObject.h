@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "engine/scene/ExecutionOrder.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
+#include "engine/util/ObjectMemory.h"
 
 namespace engine {
 
@@ -67,6 +69,9 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // The same, appended to `found`.
+    template <class T>
+    void GetComponentsInChildren(bool includeInactive, std::vector<T*>& found) const;
     // This object, then its parent, and so on up; objects inactive in the hierarchy are skipped
     // unless includeInactive.
     template <class T>
@@ -91,7 +96,7 @@ private:
     std::string tag_ = "Untagged";
     Scene* scene_;
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    std::pmr::vector<std::unique_ptr<Component>> components_{&ObjectMemory()};
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;  // as last told to the components
@@ -104,8 +109,7 @@ std::string SceneObjectNameForLog(const SceneObject* object);
 template <class T, class... Args>
 T& SceneObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent takes component types");
-    return static_cast<T&>(
-        Attach(std::make_unique<T>(std::forward<Args>(args)...), ExecutionOrderOf<T>()));
+    return static_cast<T&>(Attach(std::make_unique<T>(std::forward<Args>(args)...), ExecutionOrderOf<T>()));
 }
 
 template <class T>
@@ -161,11 +165,16 @@ T* SceneObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> found;
+    GetComponentsInChildren(includeInactive, found);
+    return found;
+}
+
+template <class T>
+void SceneObject::GetComponentsInChildren(bool includeInactive, std::vector<T*>& found) const {
     VisitChildren<T>(includeInactive, [&](T& match) {
         found.push_back(&match);
         return false;
     });
-    return found;
 }
 
 template <class T>

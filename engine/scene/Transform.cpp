@@ -31,7 +31,7 @@ Transform& Transform::root() {
     return *node;
 }
 
-std::vector<Transform*>& Transform::siblings() {
+std::pmr::vector<Transform*>& Transform::siblings() {
     return parent_ ? parent_->children_ : object_.scene_->roots_;
 }
 
@@ -144,7 +144,15 @@ const Transform::World& Transform::world() const {
 }
 
 Vector3 Transform::position() const {
-    return parent_ ? parent_->world().matrix.MultiplyPoint3x4(localPosition_) : localPosition_;
+    if (parent_ == nullptr) {
+        return localPosition_;
+    }
+    const World& above = parent_->world();
+    if (positionParentStamp_ != above.stamp) {
+        position_ = above.matrix.MultiplyPoint3x4(localPosition_);
+        positionParentStamp_ = above.stamp;
+    }
+    return position_;
 }
 
 void Transform::position(Vector3 value) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "engine/util/ObjectMemory.h"
 
 namespace engine {
 
@@ -53,6 +55,7 @@ public:
     void localPosition(Vector3 value) {
         localPosition_ = value;
         worldCurrent_ = false;
+        positionParentStamp_ = 0;
     }
     Quaternion localRotation() const { return localRotation_; }
     void localRotation(Quaternion value) {
@@ -123,17 +126,21 @@ private:
     };
 
     explicit Transform(SceneObject& object) : object_(object) {}
-    std::vector<Transform*>& siblings();
+    std::pmr::vector<Transform*>& siblings();
     const World& world() const;
 
     SceneObject& object_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    std::pmr::vector<Transform*> children_{&ObjectMemory()};
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     mutable World world_;
     mutable bool worldCurrent_ = false;  // false after any local change
+    // The world position, read far more often than the rest: kept while the local position stays and
+    // the parent's world is the composition with this stamp (0: none since the local position changed).
+    mutable Vector3 position_;
+    mutable std::uint64_t positionParentStamp_ = 0;
 };
 
 }  // namespace engine

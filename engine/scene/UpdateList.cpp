@@ -14,10 +14,11 @@ bool RunsBefore(const Component* a, const Component* b) {
 }  // namespace
 
 void UpdateList::Insert(Component& component) {
-    if (component.scheduled_) {
+    bool& scheduled = component.scheduled_[call_];
+    if (scheduled) {
         return;
     }
-    component.scheduled_ = true;
+    scheduled = true;
     const auto at = std::lower_bound(items_.begin(), items_.end(), &component, RunsBefore);
     if (at != items_.end() && *at == &component) {
         return;  // removed earlier in this walk and still in place
@@ -30,10 +31,11 @@ void UpdateList::Insert(Component& component) {
 }
 
 void UpdateList::Remove(Component& component) {
-    if (!component.scheduled_) {
+    bool& scheduled = component.scheduled_[call_];
+    if (!scheduled) {
         return;
     }
-    component.scheduled_ = false;
+    scheduled = false;
     if (walking_ > 0) {
         holes_ = true;
         std::erase(added_, &component);
@@ -47,13 +49,31 @@ void UpdateList::Remove(Component& component) {
 
 void UpdateList::Settle() {
     if (holes_) {
-        std::erase_if(items_, [](const Component* c) { return !c->scheduled_; });
+        std::erase_if(items_, [this](const Component* c) { return !c->scheduled_[call_]; });
         holes_ = false;
     }
     for (Component* component : added_) {
         items_.insert(std::lower_bound(items_.begin(), items_.end(), component, RunsBefore), component);
     }
     added_.clear();
+}
+
+void UpdateLists::Insert(Component& component) {
+    if (component.wantsFixedUpdate_) {
+        fixedUpdate.Insert(component);
+    }
+    if (component.wantsUpdate_) {
+        update.Insert(component);
+    }
+    if (component.wantsLateUpdate_) {
+        lateUpdate.Insert(component);
+    }
+}
+
+void UpdateLists::Remove(Component& component) {
+    fixedUpdate.Remove(component);
+    update.Remove(component);
+    lateUpdate.Remove(component);
 }
 
 }  // namespace engine::detail

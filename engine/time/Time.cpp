@@ -38,7 +38,8 @@ void Time::maximumDeltaTime(float value) {
 
 void Time::maximumFixedStepsPerFrame(int value) {
     if (value < 1) {
-        throw std::out_of_range(fmt::format("maximum fixed steps per frame must be at least 1, got {}", value));
+        throw std::out_of_range(
+            fmt::format("maximum fixed steps per frame must be at least 1, got {}", value));
     }
     maximumFixedSteps_ = value;
 }
@@ -52,16 +53,17 @@ int Time::BeginFrame(float realDelta) {
     unscaledTime_ += unscaledDelta_;
     time_ += deltaScaled_;
 
-    const double owed = std::floor((time_ - fixedTime_ + kStepSlack) / fixedDelta_);
-    if (owed <= 0.0) {
+    // The whole steps owed; below one (or not a number) there is none. Truncating is the floor here.
+    const double steps = (time_ - fixedTime_ + kStepSlack) / fixedDelta_;
+    if (!(steps >= 1.0)) {
         return 0;
     }
-    if (owed > maximumFixedSteps_) {
+    if (steps >= maximumFixedSteps_ + 1.0) {
         // Drop the backlog beyond the bound but keep the fraction of a step already accumulated.
-        fixedTime_ += (owed - maximumFixedSteps_) * fixedDelta_;
+        fixedTime_ += (std::floor(steps) - maximumFixedSteps_) * fixedDelta_;
         return maximumFixedSteps_;
     }
-    return static_cast<int>(owed);
+    return static_cast<int>(steps);
 }
 
 void Time::BeginFixedStep() {

@@ -4,14 +4,27 @@
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 namespace engine {
 
-std::string TypeName(std::type_index type) {
+namespace {
+std::string Demangle(std::type_index type) {
     int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                          &std::free);
+    std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
     return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
+}
+}  // namespace
+
+std::string TypeName(std::type_index type) {
+    // Each type is demangled once per run; any thread may ask.
+    static std::mutex mutex;
+    static std::unordered_map<std::type_index, std::string> names;
+    const std::lock_guard lock(mutex);
+    const auto known = names.find(type);
+    return known != names.end() ? known->second : names.emplace(type, Demangle(type)).first->second;
 }
 
 std::string ShortTypeName(std::type_index type) {

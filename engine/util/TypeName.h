@@ -6,7 +6,7 @@
 
 namespace engine {
 
-// Readable C++ names of types, for logs and errors.
+// Readable C++ names of types, for logs and errors; each type is demangled once per run.
 // The qualified name, e.g. "game::GameSettings".
 std::string TypeName(std::type_index type);
 // Without the enclosing namespaces and classes, e.g. "GameSettings"; template arguments are kept.

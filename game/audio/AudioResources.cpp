@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -27,8 +28,15 @@ bool AudioResources::IsMobileOrEditor() {
         return *mobileOrEditorForTests_;
     }
 #ifdef DRAGRACE_DATA_DIR
-    std::error_code error;
-    return std::filesystem::equivalent(engine::Resources::DataFolder(), DRAGRACE_DATA_DIR, error);
+    // Asked for every clip of every race: compared again only when the data folder has changed.
+    static std::uint64_t answeredFor = 0;
+    static bool answer = false;
+    if (const std::uint64_t generation = engine::Resources::generation(); generation != answeredFor) {
+        std::error_code error;
+        answer = std::filesystem::equivalent(engine::Resources::DataFolder(), DRAGRACE_DATA_DIR, error);
+        answeredFor = generation;
+    }
+    return answer;
 #else
     return false;
 #endif
@@ -74,6 +82,16 @@ engine::Routine AudioResources::GetAudio(Clip clip, Response response) {
         co_return;
     }
     const std::string url = SoundUrl(clip->name());
+    // Without a Sounds folder nothing is replaced: an installed game that ships none reports nothing.
+    std::error_code noFolder;
+    if (!std::filesystem::is_directory(
+            std::filesystem::path(std::string_view(url).substr(std::string_view("file://").size()))
+                .parent_path(),
+            noFolder)) {
+        _Clips()[clip] = clip;
+        response(clip);
+        co_return;
+    }
     auto request = std::make_unique<engine::MediaRequest>(
         url, clip->streamed() ? engine::AudioLoadMode::Stream : engine::AudioLoadMode::Whole);
     // A file is always answered on a later frame, however fast the reader was.

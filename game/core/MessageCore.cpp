@@ -11,7 +11,7 @@ void MessageCore::ThrowRecursiveCall() {
     throw MessageExceptions::RecursiveCallException(MessageExceptions::RECURSIVE_CALL_TEXT);
 }
 
-void MessageCore::Install(std::vector<CallbackCore> next) {
+void MessageCore::Install(std::pmr::vector<CallbackCore> next) {
     // A running say walks the buffer of the list it started with; moving a vector keeps its buffer, so
     // parking the first replaced list keeps the walk valid. Later replacements during the same say
     // drop lists that nobody walks.
@@ -22,7 +22,8 @@ void MessageCore::Install(std::vector<CallbackCore> next) {
 }
 
 void MessageCore::ReleaseWalked() {
-    _walked = {};
+    _walked.clear();
+    _walked.shrink_to_fit();
 }
 
 void MessageCore::SubscribeCore(const CallbackCore& callback) {
@@ -30,7 +31,11 @@ void MessageCore::SubscribeCore(const CallbackCore& callback) {
         if (ContainsCore(callback)) {
             return;
         }
-        std::vector<CallbackCore> next;
+        if (!m_isSaying) {
+            m_action.push_back(callback);
+            return;
+        }
+        std::pmr::vector<CallbackCore> next(m_action.get_allocator());
         next.reserve(m_action.size() + 1);
         next.assign(m_action.begin(), m_action.end());
         next.push_back(callback);
@@ -49,7 +54,11 @@ void MessageCore::UnscribeCore(const CallbackCore& callback) {
         if (found == m_action.end()) {
             return;
         }
-        std::vector<CallbackCore> next;
+        if (!m_isSaying) {
+            m_action.erase(found);
+            return;
+        }
+        std::pmr::vector<CallbackCore> next(m_action.get_allocator());
         next.reserve(m_action.size() - 1);
         next.insert(next.end(), m_action.begin(), found);
         next.insert(next.end(), found + 1, m_action.end());

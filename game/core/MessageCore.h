@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory_resource>
 #include <span>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/event/Subscription.h"
+#include "engine/util/ObjectMemory.h"
 #include "game/core/Callback.h"
 #include "game/core/MessageOptimizeType.h"
 
@@ -60,8 +62,10 @@ protected:
 
     using CallbackSet = std::unordered_set<CallbackCore, CallbackCoreHash>;
 
-    // ForCall: the invocation list in subscription order. Never edited in place, only replaced.
-    std::vector<CallbackCore> m_action;
+    // ForCall: the invocation list in subscription order. Edited in place between says; during a say
+    // only replaced, so the running say walks the list it started with. In the engine's object memory,
+    // as the components that own most messages.
+    std::pmr::vector<CallbackCore> m_action{&engine::ObjectMemory()};
     // ForSubscribe: the subscribers, and the requests made during the running say.
     CallbackSet m_actions;
     CallbackSet m_actionsToAdd;
@@ -71,11 +75,11 @@ protected:
 
 private:
     [[noreturn]] static void ThrowRecursiveCall();
-    void Install(std::vector<CallbackCore> next);
+    void Install(std::pmr::vector<CallbackCore> next);
     void ReleaseWalked();
 
     // The list the running say walks, kept alive here once a change has replaced it.
-    std::vector<CallbackCore> _walked;
+    std::pmr::vector<CallbackCore> _walked{&engine::ObjectMemory()};
     engine::SubscriptionSource _subscriptionSource;
 };
 

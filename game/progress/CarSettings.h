@@ -17,10 +17,23 @@ struct CarSettings {
         engine::Color m_glass;
         engine::Color m_wheels;
     };
+    // The clips the car view's sources play, by the names of the game's clips ("engine_loop_muscle"
+    // for Audio/engine_loop_muscle.wav): the engine's class decides how the car sounds.
+    struct Sounds {
+        std::string m_idle;               // the garage's idle engine
+        std::string m_raceStart;          // the launch
+        std::string m_engineLoop;         // the engine, pitched with the revs and the gear
+        std::string m_engineLoopRedZone;  // over-revving
+        std::string m_switchGear;
+        std::string m_switchGearBad;  // a Bad shift
+        std::string m_nitroStart;
+        std::string m_nitroLoop;
+    };
     std::string m_displayName;
     // The car's model: a glTF binary in the data folder ("Models/Car01.glb").
     std::string m_model;
     Colors m_colors;
+    Sounds m_sounds;
 };
 
 }  // namespace game

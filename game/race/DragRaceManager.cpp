@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/di/Container.h"
 #include "engine/math/MathUtil.h"
 #include "engine/random/Random.h"
@@ -87,7 +88,8 @@ void DragRaceManager::Awake() {
             *sound, [sound](AudioResources::Clip clip) { *sound = std::move(clip); }));
     }
     if (_carInfo != nullptr) {
-        _onLevelChanged = _carInfo->m_onLevelChanged.SubscribeScoped(&DragRaceManager::OnLevelChanged);
+        _onLevelChanged =
+            _carInfo->m_onLevelChanged.SubscribeScoped({this, &DragRaceManager::OnLevelChanged});
     }
     ON_CREATE.Say(this);
 }
@@ -294,12 +296,23 @@ engine::Routine DragRaceManager::RaceStartCounter() {
     }
     m_countdownState.m_curState(CountdownState::Started);
     ShowHudText("3");
+    PlayStartCounterSound(m_startCounterSound3);
     co_await engine::WaitSeconds{1.0f};
     ShowHudText("2");
+    PlayStartCounterSound(m_startCounterSound2);
     co_await engine::WaitSeconds{1.0f};
     ShowHudText("1");
+    PlayStartCounterSound(m_startCounterSound1);
     co_await engine::WaitSeconds{1.0f};
     ShowHudText("GO");
+    PlayStartCounterSound(m_startCounterSound0);
+}
+
+void DragRaceManager::PlayStartCounterSound(const std::shared_ptr<const engine::AudioClip>& clip) {
+    engine::AudioSource* source = m_startCounterSound.get();
+    if (source != nullptr && clip != nullptr) {
+        source->PlayOneShot(clip);
+    }
 }
 
 void DragRaceManager::ShowHudText(const std::string& text, engine::Color textColor) {

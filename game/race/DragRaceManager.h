@@ -16,6 +16,7 @@
 namespace engine {
 class AudioClip;
 class Camera;
+class AudioSource;
 class RemoteConfig;
 class Renderer;
 class Texture;
@@ -75,6 +76,8 @@ public:
     // camera drawing on a screen to measure.
     std::int32_t m_mainCameraPixelWidth = 0;
     std::int32_t m_mainCameraPixelHeight = 0;
+    // Plays the countdown's sounds (none: the countdown is silent).
+    engine::Ref<engine::AudioSource> m_startCounterSound;
     // The sounds of "3", "2", "1" and "GO"; on creation each is swapped for its replacement file, if any.
     std::shared_ptr<const engine::AudioClip> m_startCounterSound3;
     std::shared_ptr<const engine::AudioClip> m_startCounterSound2;
@@ -123,8 +126,9 @@ public:
     static LaneSounds GetLaneSounds(std::int32_t lane, std::int32_t playerLane, float near1CarSoundsVolume,
                                     float near2CarSoundsVolume);
 
-    // Resets the difficulty clock: every level bought restarts the curves at 0 races.
-    static void OnLevelChanged(std::int32_t level);
+    // Resets the difficulty clock: every level bought restarts the curves at 0 races. Each manager
+    // follows the levels with a callback of its own, so a manager that ends never ends another's.
+    void OnLevelChanged(std::int32_t level);
 
 protected:
     void Awake() override;
@@ -139,6 +143,7 @@ private:
     void SetEnableForEveryone(bool enable);
     engine::Routine RaceStartRoutine();
     engine::Routine RaceStartCounter();
+    void PlayStartCounterSound(const std::shared_ptr<const engine::AudioClip>& clip);
     RaceCarInfo* GetCarInfoByEngine(const CarEngine& car) const;
     float PlayerZ() const;
     void KeepScreenShot();

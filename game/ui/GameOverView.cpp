@@ -22,6 +22,7 @@
 #include "game/race/RaceRules.h"
 #include "game/ui/NiknameBase.h"
 #include "game/util/IntMath.h"
+#include "game/ui/TimeText.h"
 
 namespace game {
 
@@ -35,9 +36,6 @@ void SetText(const engine::Ref<engine::Text>& label, std::string text) {
     }
 }
 
-std::string TimeText(float seconds) {
-    return fmt::format("{:.2f}", seconds);
-}
 }  // namespace
 
 const char* GameOverView::PlaceText(std::int32_t place) {

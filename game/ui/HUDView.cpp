@@ -23,6 +23,7 @@
 #include "game/ui/HoldButton.h"
 #include "game/ui/PauseMenuView.h"
 #include "game/ui/UiAudio.h"
+#include "game/ui/TimeText.h"
 
 namespace game {
 
@@ -167,9 +168,7 @@ void HUDView::m_raceTime(float value) {
         return;
     }
     // Written every frame: a short text that stays within the string's own storage.
-    char buffer[32];
-    const auto end = fmt::format_to_n(buffer, sizeof buffer, FMT_COMPILE("{:.2f}"), value);
-    label->text(std::string(buffer, end.out));
+    label->text(TimeText(value));
 }
 
 void HUDView::m_playerRaceValue(float value) {

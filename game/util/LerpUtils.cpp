@@ -5,16 +5,6 @@
 
 namespace game::LerpUtils {
 
-float SmoothFactor(float r, float dt) {
-    // pow rather than exp(log(...)) keeps r = 60 finite: 0^0 = 1 (no move at dt = 0), 0^x = 0.
-    const float keep = std::max(0.0f, 1.0f - r / 60.0f);
-    return 1.0f - std::pow(keep, 60.0f * dt);
-}
-
-float SmoothLerp(float a, float b, float r, float dt) {
-    return engine::Lerp(a, b, SmoothFactor(r, dt));
-}
-
 engine::Vector2 SmoothLerp(engine::Vector2 a, engine::Vector2 b, float r, float dt) {
     return engine::Lerp(a, b, SmoothFactor(r, dt));
 }

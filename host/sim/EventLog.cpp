@@ -2,18 +2,53 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace host::sim {
 
+namespace {
+std::runtime_error CannotWrite(const std::filesystem::path& file) {
+    return std::runtime_error(fmt::format("{}: cannot be written", file.string()));
+}
+// What ends the array: the last entry's line, or nothing for an empty one.
+std::string_view Trailer(std::size_t count) {
+    return count == 0 ? "]\n" : "\n]\n";
+}
+}  // namespace
+
 std::string JsonString(std::string_view text) {
     return nlohmann::json(std::string(text)).dump();
 }
 
+void EventLog::StreamTo(const std::filesystem::path& file) {
+    stream_.open(file, std::ios::binary | std::ios::trunc);
+    stream_ << '[' << body_;
+    if (!stream_) {
+        throw CannotWrite(file);
+    }
+    body_.clear();
+    body_.shrink_to_fit();
+    streamFile_ = file;
+    streaming_ = true;
+}
+
+void EventLog::Finish() {
+    if (!streaming_ || finished_) {
+        return;
+    }
+    finished_ = true;
+    stream_ << Trailer(count_);
+    stream_.close();
+    if (!stream_) {
+        throw CannotWrite(streamFile_);
+    }
+}
+
 EventLog& EventLog::Begin(double time, std::string_view type) {
-    current_ = fmt::format("{{\"t\": {:.4f}, \"type\": {}", time, JsonString(type));
+    current_.assign(count_ == 0 ? "\n  " : ",\n  ");
+    fmt::format_to(std::back_inserter(current_), "{{\"t\": {:.4f}, \"type\": {}", time, JsonString(type));
     return *this;
 }
 
@@ -23,11 +58,13 @@ EventLog& EventLog::RawField(std::string_view name, std::string_view json) {
 }
 
 EventLog& EventLog::Field(std::string_view name, int value) {
-    return RawField(name, fmt::format("{}", value));
+    fmt::format_to(std::back_inserter(current_), ", {}: {}", JsonString(name), value);
+    return *this;
 }
 
 EventLog& EventLog::Field(std::string_view name, float value) {
-    return RawField(name, fmt::format("{}", value));
+    fmt::format_to(std::back_inserter(current_), ", {}: {}", JsonString(name), value);
+    return *this;
 }
 
 EventLog& EventLog::Field(std::string_view name, bool value) {
@@ -39,22 +76,29 @@ EventLog& EventLog::Field(std::string_view name, std::string_view value) {
 }
 
 EventLog& EventLog::Field(std::string_view name, engine::Color value) {
-    return RawField(name, fmt::format("[{}, {}, {}, {}]", value.r, value.g, value.b, value.a));
+    fmt::format_to(std::back_inserter(current_), ", {}: [{}, {}, {}, {}]", JsonString(name), value.r, value.g,
+                   value.b, value.a);
+    return *this;
 }
 
 void EventLog::End() {
-    current_ += "}";
-    entries_.push_back(std::move(current_));
-    current_.clear();
+    if (finished_) {
+        return;
+    }
+    current_ += '}';
+    ++count_;
+    if (streaming_) {
+        // A failed write shows in Finish.
+        stream_.write(current_.data(), static_cast<std::streamsize>(current_.size()));
+    } else {
+        body_ += current_;
+    }
 }
 
 std::string EventLog::Text() const {
     std::string text = "[";
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        text += i == 0 ? "\n  " : ",\n  ";
-        text += entries_[i];
-    }
-    text += entries_.empty() ? "]\n" : "\n]\n";
+    text += body_;
+    text += Trailer(count_);
     return text;
 }
 
@@ -62,7 +106,7 @@ void EventLog::Write(const std::filesystem::path& file) const {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << Text();
     if (!out) {
-        throw std::runtime_error(fmt::format("{}: cannot be written", file.string()));
+        throw CannotWrite(file);
     }
 }
 

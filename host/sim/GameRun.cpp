@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 #include <fmt/ostream.h>
 
-#include <unistd.h>
+#include <stdlib.h>
 #include <algorithm>
 #include <array>
-#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <ostream>
 #include <stdexcept>
 
@@ -20,6 +22,8 @@
 #include "game/progress/Player.h"
 #include "game/race/CarEngine.h"
 #include "game/race/RaceCarInfo.h"
+#include "game/util/IntMath.h"
+#include "host/DeviceStore.h"
 #include "host/sim/PlayerBot.h"
 #include "host/sim/PlayerControl.h"
 
@@ -52,11 +56,19 @@ const char* Name(CountdownState state) {
     return state == CountdownState::Started ? "Started" : "Waiting";
 }
 
+// A folder no earlier run can have left behind, so that every run without a store starts afresh.
 std::filesystem::path FreshStorePath() {
-    static std::atomic<int> counter{0};
-    return std::filesystem::temp_directory_path() / fmt::format("dragrace-sim-{}-{}", ::getpid(), counter++) /
-           "prefs.sqlite";
+    std::string folder = (std::filesystem::temp_directory_path() / "dragrace-sim-XXXXXX").string();
+    if (::mkdtemp(folder.data()) == nullptr) {
+        throw std::runtime_error(
+            fmt::format("cannot make a fresh store folder '{}': {}", folder, std::strerror(errno)));
+    }
+    return std::filesystem::path(folder) / "prefs.sqlite";
 }
+
+// Remote values come from outside: a price is positive, and a million gold a level is far past any
+// tuning.
+constexpr int kMaxUpgradeCost = 1'000'000;
 }  // namespace
 
 // Follows one car's engine: shifts and nitro.
@@ -116,7 +128,21 @@ GameRun::GameRun(GameRunOptions options)
     : options_(std::move(options)),
       storePath_(options_.storePath.empty() ? FreshStorePath() : options_.storePath),
       ownsStore_(options_.storePath.empty()) {
-    engine::SetDevicePreferencesPath(storePath_);
+    subscriptions_.reserve(4);  // the race manager's four messages, for every race
+    if (!options_.eventsFile.empty()) {
+        options_.recordEvents = true;
+        events_.StreamTo(options_.eventsFile);
+    }
+    try {
+        OpenDeviceStore(storePath_, options_.durable ? engine::PreferenceStore::Durability::Full
+                                                     : engine::PreferenceStore::Durability::Normal);
+    } catch (...) {
+        if (ownsStore_) {
+            std::error_code ignored;
+            std::filesystem::remove_all(storePath_.parent_path(), ignored);
+        }
+        throw;
+    }
     // First use creates the settings (counting the launch); later runs in the process reload them.
     game::GameSettings::m_Instance().LoadSettings();
     engine::Random::Seed(options_.seed);
@@ -124,7 +150,10 @@ GameRun::GameRun(GameRunOptions options)
         storeObserver_ = engine::DevicePreferences().AddWriteObserver(
             [this](const engine::PreferenceStore::Write& write) { OnStoreWrite(write); });
     }
-    host_ = std::make_unique<GameHost>(GameHostOptions{options_.renderer});
+    GameHostOptions hostOptions;
+    hostOptions.renderer = options_.renderer;
+    hostOptions.audio = options_.audio;
+    host_ = std::make_unique<GameHost>(hostOptions);
 }
 
 GameRun::~GameRun() {
@@ -144,6 +173,18 @@ GameRun::~GameRun() {
         std::error_code ignored;
         std::filesystem::remove_all(storePath_.parent_path(), ignored);
     }
+}
+
+void GameRun::FlushStore() {
+    engine::DevicePreferences().Flush();
+}
+
+int GameRun::failedFlushCount() const {
+    return engine::DevicePreferences().failedFlushCount();
+}
+
+bool GameRun::storePending() const {
+    return engine::DevicePreferences().HasPendingChanges();
 }
 
 void GameRun::OnStoreWrite(const engine::PreferenceStore::Write& write) {
@@ -223,17 +264,28 @@ void GameRun::BuyCheapestUpgrade(RaceResult& result) {
         int cost;
         void (*buy)(game::CarInfo&);
     };
+    using game::int_math::SaturatingAdd;
+    using game::int_math::SaturatingMul;
+    // The price of the next level: the remote price times the level it buys, as the garage asks.
+    const auto price = [&remote](const char* key, int defaultCost, int level) {
+        return SaturatingMul(remote.GetInt(key, defaultCost, 1, kMaxUpgradeCost), SaturatingAdd(level, 1));
+    };
     const std::array<Offer, 3> offers = {{
-        {"speed", remote.GetInt("UpgradeSpeedCost", 300) * (carInfo.m_speedUpgrade() + 1),
-         [](game::CarInfo& info) { info.m_speedUpgrade(info.m_speedUpgrade() + 1); }},
-        {"nitro", remote.GetInt("UpgradeNitroCost", 200) * (carInfo.m_nitroUpgrade() + 1),
-         [](game::CarInfo& info) { info.m_nitroUpgrade(info.m_nitroUpgrade() + 1); }},
-        {"engine", remote.GetInt("UpgradeEngineCost", 300) * (carInfo.m_engineUpgrade() + 1),
-         [](game::CarInfo& info) { info.m_engineUpgrade(info.m_engineUpgrade() + 1); }},
+        {"speed", price("UpgradeSpeedCost", 300, carInfo.m_speedUpgrade()),
+         [](game::CarInfo& info) { info.m_speedUpgrade(SaturatingAdd(info.m_speedUpgrade(), 1)); }},
+        {"nitro", price("UpgradeNitroCost", 200, carInfo.m_nitroUpgrade()),
+         [](game::CarInfo& info) { info.m_nitroUpgrade(SaturatingAdd(info.m_nitroUpgrade(), 1)); }},
+        {"engine", price("UpgradeEngineCost", 300, carInfo.m_engineUpgrade()),
+         [](game::CarInfo& info) { info.m_engineUpgrade(SaturatingAdd(info.m_engineUpgrade(), 1)); }},
     }};
+    const std::array<int, 3> levels = {carInfo.m_speedUpgrade(), carInfo.m_nitroUpgrade(),
+                                       carInfo.m_engineUpgrade()};
     const Offer* cheapest = nullptr;
-    for (const Offer& offer : offers) {
-        if (offer.cost <= player.m_goldCount() && (cheapest == nullptr || offer.cost < cheapest->cost)) {
+    for (std::size_t i = 0; i < offers.size(); ++i) {
+        const Offer& offer = offers[i];
+        // A level at the top of its type has no next level to sell.
+        if (levels[i] < INT_MAX && offer.cost <= player.m_goldCount() &&
+            (cheapest == nullptr || offer.cost < cheapest->cost)) {
             cheapest = &offer;
         }
     }
@@ -258,7 +310,10 @@ void GameRun::BuyCheapestUpgrade(RaceResult& result) {
 
 void GameRun::DetachRace() {
     subscriptions_.clear();
-    lanes_.clear();
+    for (const auto& lane : lanes_) {
+        lane->subscriptions.clear();  // the lane listeners and their storage serve the next race
+    }
+    activeLanes_ = 0;
 }
 
 RaceResult GameRun::RunRace() {
@@ -289,6 +344,7 @@ void GameRun::BeginRace() {
                    nullptr, RaceResult{}});
     ActiveRace& race = *race_;
     race.result.index = index;
+    race.result.shiftGrades.reserve(16);
     current_ = &race.result;
     manager_ = &manager;
     sceneStart_ = Now();
@@ -322,8 +378,14 @@ void GameRun::BeginRace() {
         if (carEngine == nullptr) {
             continue;
         }
-        auto& lane = *lanes_.emplace_back(std::make_unique<LaneListener>(
-            LaneListener{this, static_cast<int>(car->m_id), car->m_isPlayer, carEngine}));
+        if (activeLanes_ == lanes_.size()) {
+            lanes_.push_back(std::make_unique<LaneListener>(LaneListener{this, 0, false, nullptr}));
+            lanes_.back()->subscriptions.reserve(4);
+        }
+        LaneListener& lane = *lanes_[activeLanes_++];
+        lane.lane = static_cast<int>(car->m_id);
+        lane.player = car->m_isPlayer;
+        lane.engine = carEngine;
         lane.subscriptions.push_back(
             carEngine->m_onTransmissionUp.SubscribeScoped({&lane, &LaneListener::OnShift}));
         lane.subscriptions.push_back(

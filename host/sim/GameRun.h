@@ -30,7 +30,8 @@ namespace host::sim {
 
 struct GameRunOptions {
     std::uint64_t seed = 1;
-    // The device store to play on; empty: a fresh one that is removed when the run ends.
+    // The device store to play on; empty: a fresh one in a new temporary folder, removed when the run
+    // ends.
     std::filesystem::path storePath;
     // The player: the bot with a skill, the bot aiming at one grade, or a recorded input.
     float botSkill = 1.0f;
@@ -38,7 +39,16 @@ struct GameRunOptions {
     std::optional<InputScript> input;
     // Between races, buy the cheapest upgrade the gold pays for, as the garage would.
     bool autoUpgrade = false;
+    // Sync the store at every commit as the game does; off, a power cut may lose the last commits
+    // (a killed run still loses nothing committed).
+    bool durable = false;
     bool recordEvents = false;
+    // Where the run's sound goes: by default none is built, and the races are the rules' alone; a
+    // loopback device writes the whole run's mix to a WAV file.
+    GameAudioOptions audio;
+    // Streams the recorded events to this file as they happen (and records them); EventLog::Finish
+    // ends it.
+    std::filesystem::path eventsFile;
     // Tells each race for a person to follow.
     std::ostream* verbose = nullptr;
     // Draws the race's presentation and its finish picture (see GameHostOptions); none: headless.
@@ -71,6 +81,8 @@ public:
     // A race the player never finishes is given up after this much scene time.
     static constexpr double kMaxRaceSeconds = 300.0;
 
+    // Opens the store first: throws engine::StoreError when it cannot be played on (in use, not
+    // writable, of a newer version, unreadable), leaving it untouched.
     explicit GameRun(GameRunOptions options);
     ~GameRun();
     GameRun(const GameRun&) = delete;
@@ -86,7 +98,14 @@ public:
     game::DragRaceManager* manager() const { return manager_; }
 
     const EventLog& events() const { return events_; }
+    EventLog& events() { return events_; }
     const std::filesystem::path& storePath() const { return storePath_; }
+    // Saves whatever is still pending now, rather than when the run ends.
+    void FlushStore();
+    // Saves of the store that failed so far (each one's values stayed pending for the next save), and
+    // whether some values are still not on disk.
+    int failedFlushCount() const;
+    bool storePending() const;
     engine::Engine& engine() { return host_->engine(); }
     engine::di::Container& project() { return host_->project(); }
 
@@ -120,7 +139,9 @@ private:
     RaceResult* current_ = nullptr;
     // This run's subscriptions to the race's manager; each lane holds those to its car's engine.
     std::vector<game::Subscription> subscriptions_;
-    std::vector<std::unique_ptr<LaneListener>> lanes_;
+    std::vector<std::unique_ptr<LaneListener>>
+        lanes_;  // kept for later races; the first activeLanes_ serve this one
+    std::size_t activeLanes_ = 0;
     std::unique_ptr<ActiveRace> race_;
 };
 

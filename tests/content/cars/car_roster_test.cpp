@@ -2,11 +2,16 @@
 
 #include <set>
 
+#include <nlohmann/json.hpp>
+
+#include "content/audio/GameClips.h"
 #include "content/cars/CarRoster.h"
 
 #include <fmt/format.h>
 
 #include "content/world/WorldModels.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/log/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Engine.h"
 #include "game/presentation/CarView.h"
@@ -74,6 +79,41 @@ TEST(CarRoster, WithModelsEveryCarIsBuiltFromItsOwnModel) {
     EXPECT_EQ(models.size(), 12u) << "each model read once";
     engine::Instantiate(cars->m_allCarsById().Find(1)->m_template, scene);
     EXPECT_EQ(models.size(), 12u) << "a second race reads nothing again";
+}
+
+TEST(CarRoster, EveryCarSoundsLikeItsEngineClassWithClipsTheDataFolderHas) {
+    engine::CaptureLogSink log;
+    const auto cars = LoadAllCars();
+    std::set<std::string> engineLoops;
+    for (const auto& [id, car] : cars->m_allCarsById()) {
+        const game::CarSettings::Sounds& sounds = car->m_carSettings->m_sounds;
+        for (const std::string* clip :
+             {&sounds.m_idle, &sounds.m_raceStart, &sounds.m_engineLoop, &sounds.m_engineLoopRedZone,
+              &sounds.m_switchGear, &sounds.m_switchGearBad, &sounds.m_nitroStart, &sounds.m_nitroLoop}) {
+            const auto loaded = GameClip(*clip);
+            ASSERT_NE(loaded, nullptr) << "car " << id << ": " << *clip;
+            EXPECT_EQ(loaded->name(), *clip);
+        }
+        engineLoops.insert(sounds.m_engineLoop);
+    }
+    EXPECT_EQ(engineLoops,
+              (std::set<std::string>{"engine_loop_compact", "engine_loop_muscle", "engine_loop_super"}));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+TEST(CarRoster, ACarWithoutItsSoundsNamesTheField) {
+    const auto car = engine::SettingsAsset::Load("Cars/Car01");
+    nlohmann::json json = car.json();
+    json["m_sounds"].erase("m_switchGearBad");
+    try {
+        ReadCarSettings(engine::SettingsAsset::Parse(json.dump(), "Cars/Car01.json"));
+        FAIL() << "a car without its bad-shift sound must not read";
+    } catch (const engine::AssetError& error) {
+        EXPECT_EQ(error.field(), "m_sounds.m_switchGearBad") << error.what();
+    }
+    json["m_sounds"]["m_switchGearBad"] = "";
+    EXPECT_THROW(ReadCarSettings(engine::SettingsAsset::Parse(json.dump(), "Cars/Car01.json")),
+                 engine::AssetError);
 }
 
 TEST(CarRoster, ABrokenCarAssetNamesTheFileAndTheField) {

@@ -1,20 +1,31 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <thread>
 
+#include "content/audio/GameClips.h"
 #include "content/scenes/RaceScene.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/OggFile.h"
+#include "engine/audio/WavWriter.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/DevicePreferences.h"
 #include "engine/resources/Resources.h"
 #include "engine/services/Device.h"
 #include "game/audio/AudioResources.h"
+#include "game/audio/SoundsManager.h"
 #include "game/progress/GameSettings.h"
 #include "game/race/DragRaceManager.h"
 #include "host/GameHost.h"
+#include "tests/engine/audio/SignalMeasure.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WavBytes.h"
 
@@ -69,20 +80,118 @@ TEST_F(RaceSceneSoundsTest, TheCountdownTonesAreReplacedByTheFilesInTheSoundsFol
     EXPECT_EQ(manager.m_startCounterSound0->name(), "start0");
     EXPECT_EQ(manager.m_startCounterSound0->samples(), (std::vector<float>{0.5f, -0.5f}));
 
-    // The others keep their built-in tones, sized by the race scene's asset, and their missing files
-    // are logged.
+    // The others keep the data folder's clips, and their missing files are logged.
     const std::shared_ptr<const engine::AudioClip> kept[] = {
         manager.m_startCounterSound3, manager.m_startCounterSound2, manager.m_startCounterSound1};
     const char* names[] = {"start3", "start2", "start1"};
     for (int i = 0; i < 3; ++i) {
         ASSERT_NE(kept[i], nullptr);
+        EXPECT_EQ(kept[i], GameClip(names[i]));
         EXPECT_EQ(kept[i]->name(), names[i]);
-        EXPECT_EQ(kept[i]->sampleRate(), engine::AudioClip::kToneSampleRate);
         EXPECT_FLOAT_EQ(kept[i]->length(), 0.2f);
         const std::string url = "file://" + (dir / "Sounds" / names[i]).string() + ".wav";
         EXPECT_EQ(log.Count(engine::LogLevel::Error, "error request [" + url + ", "), 1) << url;
     }
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "error request"), 3);
+}
+
+// The installed game with its sound on the loopback device: the Sounds folder holds a truncated
+// "3" and, for the menu music, the file a case gives.
+class RaceSceneReplacedSoundsTest : public ::testing::Test {
+protected:
+    void Start(const std::string& menuMusicFile) {
+        std::filesystem::create_directory_symlink(DRAGRACE_DATA_DIR, dir / "game_Data");
+        engine::Resources::SetDataFolder(dir / "game_Data");
+        game::AudioResources::SetMobileOrEditorForTests(false);
+        const std::string start3 = ReadBytes(dir / "game_Data/Audio/start3.wav");
+        engine::testing::WriteBytes(dir / "Sounds" / "start3.wav", start3.substr(0, start3.size() / 2));
+        engine::testing::WriteBytes(dir / "Sounds" / "music_menu.wav", menuMusicFile);
+        engine::ResetDevice();
+        engine::SetDevicePreferencesPath(dir / "prefs.sqlite");
+        game::GameSettings::m_Instance().LoadSettings();
+        host = std::make_unique<::host::GameHost>(
+            ::host::GameHostOptions{{::host::GameAudioOptions::Output::Loopback, {}}});
+        host->audio()->system().SetCapture([this](std::span<const float> block) {
+            const auto left = engine::testing::ChannelOf(block, 2, 0);
+            mix.insert(mix.end(), left.begin(), left.end());
+        });
+    }
+    ~RaceSceneReplacedSoundsTest() override {
+        host.reset();
+        engine::SetDevicePreferencesPath({});
+        engine::Resources::SetDataFolder({});
+        game::AudioResources::SetMobileOrEditorForTests(std::nullopt);
+    }
+
+    static std::string ReadBytes(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::string Url(const char* name) const { return "file://" + (dir / "Sounds" / name).string() + ".wav"; }
+
+    // Steps until both files have been answered, however long a loaded machine takes.
+    void WaitForAnswers(const std::function<bool()>& musicAnswered) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!(log.Contains("error request [" + Url("start3")) && musicAnswered()) &&
+               std::chrono::steady_clock::now() < giveUp) {
+            host->Frames(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    // The left channel's RMS over the next `seconds` of the menu, and that stretch.
+    std::vector<float> Next(double seconds) {
+        const std::size_t from = mix.size();
+        host->Frames(static_cast<int>(std::lround(seconds * 60.0)));
+        return {mix.begin() + static_cast<std::ptrdiff_t>(from), mix.end()};
+    }
+
+    engine::CaptureLogSink log;
+    engine::testing::TempDir dir;
+    std::unique_ptr<::host::GameHost> host;
+    std::vector<float> mix;
+};
+
+TEST_F(RaceSceneReplacedSoundsTest, BrokenFilesAreNamedAndTheBuiltInClipsPlay) {
+    // An Ogg Vorbis file where a WAV file belongs is as broken as a truncated one.
+    Start(ReadBytes(std::filesystem::path(DRAGRACE_DATA_DIR) / "Audio/music_menu.ogg"));
+    const RaceScene race = host->WaitForRaceScene();
+    WaitForAnswers([&] { return log.Contains("error request [" + Url("music_menu")); });
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "error request [" + Url("start3") + ", "), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "error request [" + Url("music_menu") + ", "), 1);
+    EXPECT_EQ(race.manager->m_startCounterSound3, GameClip("start3"));
+
+    // The menu goes on with the data folder's music, at the menu snapshot's level: the RMS over one
+    // whole loop is the same wherever the loop starts.
+    const auto builtIn =
+        engine::LoadOggFile(std::filesystem::path(DRAGRACE_DATA_DIR) / "Audio/music_menu.ogg");
+    const double loopRms = engine::testing::Rms(engine::testing::ChannelOf(builtIn->samples(), 2, 0));
+    const std::vector<float> menu = Next(builtIn->length());
+    EXPECT_NEAR(engine::testing::Decibels(engine::testing::Rms(menu) / loopRms), 0.0, 0.5);
+}
+
+TEST_F(RaceSceneReplacedSoundsTest, AReplacementArrivingWhileItsSourcePlaysTakesOver) {
+    const std::vector<float> tone = engine::testing::Sine(330.0, 2.0, 44100, 0.3);
+    std::vector<float> stereo;
+    for (const float sample : tone) {
+        stereo.insert(stereo.end(), {sample, sample});
+    }
+    Start(engine::EncodeWav16(stereo, 44100, 2));
+    host->WaitForRaceScene();
+    const auto* sounds = host->engine().FindObjectOfType<game::SoundsManager>(true);
+    ASSERT_NE(sounds, nullptr);
+    ASSERT_NE(sounds->m_mainMenuSound.get(), nullptr);
+    WaitForAnswers([&] {
+        return sounds->m_mainMenuSound->clip()->sampleRate() == 44100 &&
+               sounds->m_mainMenuSound->clip()->channels() == 2 &&
+               sounds->m_mainMenuSound->clip()->frameCount() == tone.size();
+    });
+    EXPECT_TRUE(sounds->m_mainMenuSound->clip()->streamed());
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "error request [" + Url("music_menu")), 0);
+
+    host->Frames(6);
+    const std::vector<float> menu = Next(1.0);
+    EXPECT_NEAR(engine::testing::PeakFrequency(menu, 48000), 330.0, 330.0 * 0.02);
+    EXPECT_NEAR(engine::testing::Decibels(engine::testing::Rms(menu) / (0.3 / std::sqrt(2.0))), 0.0, 0.5);
 }
 
 }  // namespace

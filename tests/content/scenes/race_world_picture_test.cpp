@@ -195,7 +195,9 @@ protected:
 TEST_F(GoldenTest, TheGarageShowsThePickedCarInFront) {
     engine::SetDevicePreferencesPath(dir.path() / "prefs.sqlite");
     game::GameSettings::m_Instance().LoadSettings();
-    host::GameHost host(host::GameHostOptions{drawing.renderer.get()});
+    host::GameHostOptions options;
+    options.renderer = drawing.renderer.get();
+    host::GameHost host(options);
     host.WaitForRaceScene();
     ExpectGolden(drawing.Screen(host.engine()), "garage");
 }

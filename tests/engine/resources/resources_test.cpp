@@ -43,6 +43,42 @@ TEST_F(ResourcesTest, DataFolderFollowsTheOptionThenTheEnvironmentThenTheBuild) 
     EXPECT_EQ(Resources::DataFolder(), expected);
 }
 
+TEST_F(ResourcesTest, TheFolderChangesOnlyWhenSetOrWhenTheEnvironmentChanges) {
+    const std::uint64_t start = Resources::generation();
+    EXPECT_EQ(Resources::DataFolder(), dir_.path());
+    EXPECT_EQ(Resources::generation(), start);
+    Resources::SetDataFolder(dir_.path());
+    const std::uint64_t reset = Resources::generation();
+    EXPECT_NE(reset, start);
+    Resources::SetDataFolder({});
+    {
+        ScopedEnv env("DRAGRACE_ASSETS", "/from/environment");
+        const std::uint64_t fromEnvironment = Resources::generation();
+        EXPECT_EQ(Resources::DataFolder(), "/from/environment");
+        EXPECT_EQ(Resources::generation(), fromEnvironment);
+        ScopedEnv other("DRAGRACE_ASSETS", "/from/elsewhere");
+        EXPECT_EQ(Resources::DataFolder(), "/from/elsewhere");
+        EXPECT_NE(Resources::generation(), fromEnvironment);
+    }
+}
+
+TEST_F(ResourcesTest, FoundFilesAreKeptUntilTheFolderIsSet) {
+    WriteBytes(dir_ / "table.txt", "first");
+    EXPECT_EQ(Resources::Find("table", Resources::kTextExtensions), dir_ / "table.txt");
+    EXPECT_EQ(Resources::Find("absent", Resources::kTextExtensions), std::nullopt);
+    std::filesystem::remove(dir_ / "table.txt");
+    WriteBytes(dir_ / "table.csv", "second");
+    WriteBytes(dir_ / "absent.json", "{}");
+    EXPECT_EQ(Resources::Find("table", Resources::kTextExtensions), dir_ / "table.txt");
+    EXPECT_EQ(Resources::Find("absent", Resources::kTextExtensions), std::nullopt);
+    // Other extensions are another question.
+    EXPECT_EQ(Resources::Find("table", std::array<std::string_view, 1>{".csv"}), dir_ / "table.csv");
+
+    Resources::SetDataFolder(dir_.path());
+    EXPECT_EQ(Resources::Find("table", Resources::kTextExtensions), dir_ / "table.csv");
+    EXPECT_EQ(Resources::Find("absent", Resources::kTextExtensions), dir_ / "absent.json");
+}
+
 TEST_F(ResourcesTest, TextAssetsAreFoundByTheExtensionRule) {
     WriteBytes(dir_ / "plain.txt", "from txt");
     WriteBytes(dir_ / "table.csv", "from csv");

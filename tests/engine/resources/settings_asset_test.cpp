@@ -107,6 +107,11 @@ TEST(SettingsAsset, ErrorsNameTheFileTheFieldAndTheExpectedType) {
          "expected an array of 3 numbers, found an array of 4 elements"},
         {"stepping into a number", [](const SettingsAsset& a) { a.Get<int>("m_drag.m_x"); }, "m_drag",
          "expected an object"},
+        {"stepping into a number further down",
+         [](const SettingsAsset& a) { a.Get<int>("m_gears[1].m_power.m_x"); }, "m_gears[1].m_power",
+         "expected an object"},
+        {"member missing on the way", [](const SettingsAsset& a) { a.Get<int>("m_nested.m_other.m_value"); },
+         "m_nested.m_other.m_value", "missing ('m_nested' has no 'm_other'), expected an integer"},
         {"null for a value", [](const SettingsAsset& a) { a.Get<float>("m_unset"); }, "m_unset",
          "found null"},
         {"member of a game type", [](const SettingsAsset& a) { a.Get<std::vector<Gear>>("m_wheels"); },
@@ -197,6 +202,23 @@ TEST(SettingsAsset, LoadsFromTheDataFolder) {
     } catch (const AssetError& error) {
         EXPECT_NE(std::string(error.what()).find("Race/Absent.json"), std::string::npos) << error.what();
     }
+    Resources::SetDataFolder({});
+}
+
+TEST(SettingsAsset, IsReadOncePerDataFolder) {
+    testing::TempDir dir;
+    Resources::SetDataFolder(dir.path());
+    testing::WriteBytes(dir / "Race/Settings.json", R"({"m_value": 4})");
+    const SettingsAsset first = SettingsAsset::Load("Race/Settings");
+    testing::WriteBytes(dir / "Race/Settings.json", R"({"m_value": 5})");
+    const SettingsAsset again = SettingsAsset::Load("Race/Settings");
+    EXPECT_EQ(again.Get<int>("m_value"), 4);
+    EXPECT_EQ(&again.json(), &first.json());  // one parsed record for both
+
+    // Setting the data folder, even the same one, reads the files afresh.
+    Resources::SetDataFolder(dir.path());
+    EXPECT_EQ(SettingsAsset::Load("Race/Settings").Get<int>("m_value"), 5);
+    EXPECT_EQ(first.Get<int>("m_value"), 4);  // an asset already loaded keeps its record
     Resources::SetDataFolder({});
 }
 

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <string>
 
 #include "engine/log/Log.h"
 #include "engine/scene/Engine.h"
@@ -47,8 +49,8 @@ TEST_F(Lifecycle, OneComponentFromAddToDestroy) {
     journal.clear();
     Destroy(object);
     engine.Step(kFrame);
-    EXPECT_THAT(journal,
-                ElementsAre("car.FixedUpdate", "car.Update", "car.LateUpdate", "car.OnDisable", "car.OnDestroy"));
+    EXPECT_THAT(journal, ElementsAre("car.FixedUpdate", "car.Update", "car.LateUpdate", "car.OnDisable",
+                                     "car.OnDestroy"));
 }
 
 TEST_F(Lifecycle, AwakeWaitsForActivationAndStartForEnabling) {
@@ -84,12 +86,14 @@ TEST_F(Lifecycle, ComponentAddedDuringUpdateIsAwakeAtOnceAndStartsNextFrame) {
         }
     };
     engine.Step(kFrame);
-    EXPECT_THAT(journal, ElementsAre("spawner.Awake", "spawner.OnEnable", "spawner.Start", "spawner.FixedUpdate",
-                                     "spawner.Update", "spawned.Awake", "spawned.OnEnable", "spawner.LateUpdate"));
+    EXPECT_THAT(journal,
+                ElementsAre("spawner.Awake", "spawner.OnEnable", "spawner.Start", "spawner.FixedUpdate",
+                            "spawner.Update", "spawned.Awake", "spawned.OnEnable", "spawner.LateUpdate"));
     journal.clear();
     engine.Step(kFrame);
-    EXPECT_THAT(journal, ElementsAre("spawned.Start", "spawner.FixedUpdate", "spawned.FixedUpdate",
-                                     "spawner.Update", "spawned.Update", "spawner.LateUpdate", "spawned.LateUpdate"));
+    EXPECT_THAT(journal,
+                ElementsAre("spawned.Start", "spawner.FixedUpdate", "spawned.FixedUpdate", "spawner.Update",
+                            "spawned.Update", "spawner.LateUpdate", "spawned.LateUpdate"));
 }
 
 TEST_F(Lifecycle, ComponentDisabledInStartGetsNoUpdateUntilEnabled) {
@@ -136,17 +140,23 @@ TEST_F(Cascade, DeactivationAndActivationWalkTheTreeParentFirst) {
         Journal expected;
     };
     const std::vector<Case> cases = {
-        {"root off", [](Cascade& t) { t.root.SetActive(false); },
+        {"root off",
+         [](Cascade& t) { t.root.SetActive(false); },
          {"root1.OnDisable", "root2.OnDisable", "middle.OnDisable", "leaf.OnDisable"}},
-        {"root on", [](Cascade& t) { t.root.SetActive(true); },
+        {"root on",
+         [](Cascade& t) { t.root.SetActive(true); },
          {"root1.OnEnable", "root2.OnEnable", "middle.OnEnable", "leaf.OnEnable"}},
         {"middle off", [](Cascade& t) { t.middle.SetActive(false); }, {"middle.OnDisable", "leaf.OnDisable"}},
-        {"root off under inactive middle", [](Cascade& t) { t.root.SetActive(false); },
+        {"root off under inactive middle",
+         [](Cascade& t) { t.root.SetActive(false); },
          {"root1.OnDisable", "root2.OnDisable"}},
         {"middle on under inactive root", [](Cascade& t) { t.middle.SetActive(true); }, {}},
-        {"root on again", [](Cascade& t) { t.root.SetActive(true); },
+        {"root on again",
+         [](Cascade& t) { t.root.SetActive(true); },
          {"root1.OnEnable", "root2.OnEnable", "middle.OnEnable", "leaf.OnEnable"}},
-        {"inactive child woken late", [](Cascade& t) { t.off.SetActive(true); }, {"off.Awake", "off.OnEnable"}},
+        {"inactive child woken late",
+         [](Cascade& t) { t.off.SetActive(true); },
+         {"off.Awake", "off.OnEnable"}},
         {"same state again", [](Cascade& t) { t.off.SetActive(true); }, {}},
     };
     for (const Case& c : cases) {
@@ -193,13 +203,96 @@ TEST_F(Lifecycle, UpdatesRunByExecutionOrderThenCreation) {
     object.AddComponent<Recorder>(journal, "plain2");
     journal.clear();
     engine.Step(kFrame);
-    EXPECT_THAT(Only(journal, {"Start"}), ElementsAre("early.Start", "plain1.Start", "plain2.Start", "late.Start"));
-    EXPECT_THAT(Only(journal, {"FixedUpdate"}),
-                ElementsAre("early.FixedUpdate", "plain1.FixedUpdate", "plain2.FixedUpdate", "late.FixedUpdate"));
-    EXPECT_THAT(Only(journal, {"Update"}), ElementsAre("early.Update", "plain1.Update", "plain2.Update", "late.Update"));
+    EXPECT_THAT(Only(journal, {"Start"}),
+                ElementsAre("early.Start", "plain1.Start", "plain2.Start", "late.Start"));
+    EXPECT_THAT(Only(journal, {"FixedUpdate"}), ElementsAre("early.FixedUpdate", "plain1.FixedUpdate",
+                                                            "plain2.FixedUpdate", "late.FixedUpdate"));
+    EXPECT_THAT(Only(journal, {"Update"}),
+                ElementsAre("early.Update", "plain1.Update", "plain2.Update", "late.Update"));
     EXPECT_THAT(Only(journal, {"LateUpdate"}),
                 ElementsAre("early.LateUpdate", "plain1.LateUpdate", "plain2.LateUpdate", "late.LateUpdate"));
     EXPECT_EQ(object.GetComponent<Late>()->executionOrder(), 5);
+}
+
+enum class Call { FixedUpdate, Update, LateUpdate };
+
+// Writes only the one frame call its type overrides, so each pass has its own set of components.
+template <Call kCall>
+struct OneCall : Component {
+    OneCall(Journal& journal, std::string label) : journal(journal), label(std::move(label)) {}
+    void FixedUpdate() override {
+        if constexpr (kCall == Call::FixedUpdate) {
+            journal.push_back(label + ".FixedUpdate");
+        } else {
+            Component::FixedUpdate();
+        }
+    }
+    void Update() override {
+        if constexpr (kCall == Call::Update) {
+            journal.push_back(label + ".Update");
+            if (react) {
+                react();
+            }
+        } else {
+            Component::Update();
+        }
+    }
+    void LateUpdate() override {
+        if constexpr (kCall == Call::LateUpdate) {
+            journal.push_back(label + ".LateUpdate");
+        } else {
+            Component::LateUpdate();
+        }
+    }
+    Journal& journal;
+    std::string label;
+    std::function<void()> react;
+};
+TEST_F(Lifecycle, EachPassCallsTheComponentsThatTakeItsCall) {
+    SceneObject& object = scene.CreateObject("Mixed");
+    object.AddComponent<OneCall<Call::LateUpdate>>(journal, "late");
+    auto& update = object.AddComponent<OneCall<Call::Update>>(journal, "update");
+    auto& fixed = object.AddComponent<OneCall<Call::FixedUpdate>>(journal, "fixed");
+    object.AddComponent<Recorder>(journal, "all");
+    auto& update2 = object.AddComponent<OneCall<Call::Update>>(journal, "update2");
+    const Journal frame = {"fixed.FixedUpdate", "all.FixedUpdate", "update.Update", "all.Update",
+                           "update2.Update",    "late.LateUpdate", "all.LateUpdate"};
+    for (int i = 0; i < 3; ++i) {
+        journal.clear();
+        engine.Step(kFrame);
+        EXPECT_EQ(Only(journal, {"FixedUpdate", "Update", "LateUpdate"}), frame) << "frame " << i;
+    }
+
+    // Off and on again, each keeps its own call only.
+    fixed.enabled(false);
+    update2.enabled(false);
+    engine.Step(kFrame);
+    fixed.enabled(true);
+    update2.enabled(true);
+    journal.clear();
+    engine.Step(kFrame);
+    EXPECT_EQ(Only(journal, {"FixedUpdate", "Update", "LateUpdate"}), frame);
+
+    // Turned on during the Update pass: its LateUpdate comes in the same frame, its Update from the next.
+    auto& lateComer = object.AddComponent<OneCall<Call::LateUpdate>>(journal, "lateComer");
+    auto& updateComer = object.AddComponent<OneCall<Call::Update>>(journal, "updateComer");
+    engine.Step(kFrame);
+    lateComer.enabled(false);
+    updateComer.enabled(false);
+    update.react = [&] {
+        lateComer.enabled(true);
+        updateComer.enabled(true);
+        update.react = nullptr;
+    };
+    journal.clear();
+    engine.Step(kFrame);
+    EXPECT_EQ(Only(journal, {"Update", "LateUpdate"}),
+              (Journal{"update.Update", "all.Update", "update2.Update", "late.LateUpdate", "all.LateUpdate",
+                       "lateComer.LateUpdate"}));
+    journal.clear();
+    engine.Step(kFrame);
+    EXPECT_EQ(Only(journal, {"Update"}),
+              (Journal{"update.Update", "all.Update", "update2.Update", "updateComer.Update"}));
 }
 
 TEST_F(Lifecycle, ComponentDisabledByAnEarlierOneIsSkippedThisFrame) {

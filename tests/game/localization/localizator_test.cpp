@@ -26,7 +26,8 @@ using engine::LogLevel;
 const Font kEnglishFont{"/fonts/English.ttf", 30};
 const Font kRussianFont{"/fonts/Russian.ttf", 28};
 
-LocalizatorPerLanguageData Record(std::string language, bool enabled, std::optional<Font> font = std::nullopt) {
+LocalizatorPerLanguageData Record(std::string language, bool enabled,
+                                  std::optional<Font> font = std::nullopt) {
     return {std::move(language), enabled, std::move(font)};
 }
 
@@ -54,11 +55,15 @@ protected:
         Localizator::RefreshLocalizator();  // later users get the shipped settings again
     }
 
+    // The resources keep what they found and read until the data folder is set, as a game's packed
+    // data does not change under it; a test that changes it sets the folder again.
     void WriteTable(const std::string& name, const std::string& text) {
         engine::testing::WriteBytes(dir_ / ("Localizator/" + name + ".csv"), text);
+        engine::Resources::SetDataFolder(dir_.path());
     }
     void WriteSettings(const std::string& json) {
         engine::testing::WriteBytes(dir_ / "Localizator/LocalizatorSettings.json", json);
+        engine::Resources::SetDataFolder(dir_.path());
     }
     static LocalizatorSettings Settings(std::vector<std::optional<std::string>> tables,
                                         std::vector<LocalizatorPerLanguageData> records) {
@@ -77,7 +82,8 @@ protected:
 TEST_F(LocalizatorTest, OfferedLanguagesFollowTheRecordsButAnyTableLanguageCanBeSelected) {
     WriteTable("Main", ",,English,Russian\r\n,GameOver.Nickname,YOU,ВЫ\r\n,Empty,,\r\n");
     ChangeCounter changes;
-    Localizator localizator(Settings({"Localizator/Main"}, {Record("English", true), Record("Russian", false)}));
+    Localizator localizator(
+        Settings({"Localizator/Main"}, {Record("English", true), Record("Russian", false)}));
     EXPECT_EQ(localizator.m_languages(), (std::vector<std::string>{"English"}));
     EXPECT_EQ(localizator.m_language(), "English");
     EXPECT_EQ(changes.count, 1);
@@ -110,7 +116,8 @@ TEST_F(LocalizatorTest, NoOfferedLanguageMeansNullAndMissingKeys) {
     EXPECT_EQ(localizator.m_language(), "NULL");
     EXPECT_EQ(changes.count, 0);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(localizator.Localize("GameOver.Nickname"), "<MISSING KEY GameOver.Nickname FOR LANGUAGE NULL>");
+        EXPECT_EQ(localizator.Localize("GameOver.Nickname"),
+                  "<MISSING KEY GameOver.Nickname FOR LANGUAGE NULL>");
     }
     EXPECT_EQ(log_.Texts(LogLevel::Error),
               std::vector<std::string>(2, "Error: <MISSING KEY GameOver.Nickname FOR LANGUAGE NULL>"));
@@ -119,31 +126,36 @@ TEST_F(LocalizatorTest, NoOfferedLanguageMeansNullAndMissingKeys) {
 TEST_F(LocalizatorTest, TablesMergeInSettingsOrderAndMissingOnesAreSkipped) {
     WriteTable("First", ",,Russian\r\n,Shared,первый\r\n");
     WriteTable("Second", ",,English,Russian\r\n,Shared,second,второй\r\n,Own,own,свой\r\n");
-    Localizator localizator(Settings({std::nullopt, "Localizator/First", "Localizator/Nowhere", "Localizator/Second"},
-                                     {Record("English", true), Record("Russian", true)}));
+    Localizator localizator(
+        Settings({std::nullopt, "Localizator/First", "Localizator/Nowhere", "Localizator/Second"},
+                 {Record("English", true), Record("Russian", true)}));
     EXPECT_EQ(localizator.m_languages(), (std::vector<std::string>{"Russian", "English"}));
     EXPECT_EQ(localizator.Localize("Shared"), "первый");
     EXPECT_EQ(localizator.Localize("Own"), "свой");
-    EXPECT_EQ(log_.Texts(LogLevel::Error), std::vector<std::string>(2, "Error: Not file found at localizator Asset"));
+    EXPECT_EQ(log_.Texts(LogLevel::Error),
+              std::vector<std::string>(2, "Error: Not file found at localizator Asset"));
     // Each skipped table is also named with its field and path.
     const std::vector<std::string> warnings = log_.Texts(LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_NE(warnings[0].find("m_localizatorDictionaryFiles[0].m_textAsset"), std::string::npos);
-    EXPECT_NE(warnings[1].find("m_localizatorDictionaryFiles[2].m_textAsset: no text asset 'Localizator/Nowhere'"),
-              std::string::npos);
+    EXPECT_NE(
+        warnings[1].find("m_localizatorDictionaryFiles[2].m_textAsset: no text asset 'Localizator/Nowhere'"),
+        std::string::npos);
 }
 
 TEST_F(LocalizatorTest, ParserErrorsAreLoggedAndTheReadablePartIsUsed) {
     WriteTable("Main", ",,English\r\nbroken\r\n,Key,text\r\n");
     Localizator localizator(Settings({"Localizator/Main"}, {Record("English", true)}));
     EXPECT_EQ(localizator.Localize("Key"), "text");
-    EXPECT_EQ(log_.Texts(LogLevel::Error), (std::vector<std::string>{"Error: Localizator Parser Error. Line 1 is "
-                                                                     "empty in file Localizator/Main"}));
+    EXPECT_EQ(log_.Texts(LogLevel::Error),
+              (std::vector<std::string>{"Error: Localizator Parser Error. Line 1 is "
+                                        "empty in file Localizator/Main"}));
 }
 
 TEST_F(LocalizatorTest, FormattedTexts) {
-    WriteTable("Main",
-               ",,English\r\n,Menu.Level,Level {0}\r\n,Two,{1} of {0}\r\n,Broken,Level {\r\n,Braces,{{0}} {0}\r\n");
+    WriteTable(
+        "Main",
+        ",,English\r\n,Menu.Level,Level {0}\r\n,Two,{1} of {0}\r\n,Broken,Level {\r\n,Braces,{{0}} {0}\r\n");
     Localizator localizator(Settings({"Localizator/Main"}, {Record("English", true)}));
     EXPECT_EQ(localizator.Localize("Menu.Level", 3), "Level 3");
     EXPECT_EQ(localizator.Localize("Two", 1, "two"), "two of 1");
@@ -164,9 +176,9 @@ TEST_F(LocalizatorTest, FormattedTexts) {
 
 TEST_F(LocalizatorTest, FontsFollowTheLanguage) {
     WriteTable("Main", ",,English,Russian,German\r\n,K,k,к,g\r\n");
-    Localizator localizator(Settings({"Localizator/Main"},
-                                     {Record("English", true, kEnglishFont), Record("Russian", true),
-                                      Record("Russian", false, kRussianFont)}));
+    Localizator localizator(
+        Settings({"Localizator/Main"}, {Record("English", true, kEnglishFont), Record("Russian", true),
+                                        Record("Russian", false, kRussianFont)}));
     // The later record of a language replaces the earlier one, with an error.
     EXPECT_EQ(log_.Texts(LogLevel::Error),
               (std::vector<std::string>{"Error: Settings already contain data for language 'Russian'"}));
@@ -187,8 +199,9 @@ TEST_F(LocalizatorTest, FontsFollowTheLanguage) {
     log_.Clear();
     localizator.m_language("German");  // no record: English's font
     EXPECT_EQ(localizator.m_currentFont(), kEnglishFont);
-    EXPECT_EQ(log_.Texts(LogLevel::Error),
-              (std::vector<std::string>{"Error: MISSING FONT FOR LANGUAGE German. Using default font 'English'"}));
+    EXPECT_EQ(
+        log_.Texts(LogLevel::Error),
+        (std::vector<std::string>{"Error: MISSING FONT FOR LANGUAGE German. Using default font 'English'"}));
 }
 
 TEST_F(LocalizatorTest, WithoutAnyFontTheElementKeepsItsOwn) {
@@ -231,8 +244,10 @@ TEST_F(LocalizatorTest, InstanceComesFromTheSettingsAssetAndIsCurrentBeforeItsFi
 TEST_F(LocalizatorTest, MissingSettingsGiveAnInstanceWithoutLanguages) {
     Localizator::RefreshLocalizator();
     EXPECT_EQ(log_.Texts(LogLevel::Warning),
-              (std::vector<std::string>{"Try to load LocalizatorSettings from Localizator/Settings, but no file found"}));
-    EXPECT_EQ(log_.Texts(LogLevel::Info), (std::vector<std::string>{"Load Localizator with default settings"}));
+              (std::vector<std::string>{
+                  "Try to load LocalizatorSettings from Localizator/Settings, but no file found"}));
+    EXPECT_EQ(log_.Texts(LogLevel::Info),
+              (std::vector<std::string>{"Load Localizator with default settings"}));
     EXPECT_TRUE(Localizator::m_Instance().m_languages().empty());
     EXPECT_EQ(Localizator::m_Instance().m_language(), "NULL");
     EXPECT_TRUE(Localizator::DefaultLocalizatorSettings().m_localizatorDictionaryFiles.empty());
@@ -244,7 +259,8 @@ TEST_F(LocalizatorTest, MalformedSettingsNameTheFieldAndFallBackToDefaults) {
         {R"({"m_fonts": [{"m_enabled": true}]})", "m_fonts[0].m_language"},
         {R"({"m_fonts": [{"m_language": "English", "m_font": {"file": "a.ttf", "size": 0}}]})",
          "m_fonts[0].m_font.size"},
-        {R"({"m_localizatorDictionaryFiles": [{"m_textAsset": 5}]})", "m_localizatorDictionaryFiles[0].m_textAsset"},
+        {R"({"m_localizatorDictionaryFiles": [{"m_textAsset": 5}]})",
+         "m_localizatorDictionaryFiles[0].m_textAsset"},
         {R"({"m_fonts": )", "LocalizatorSettings"},
     };
     for (const auto& [json, field] : cases) {
@@ -254,7 +270,8 @@ TEST_F(LocalizatorTest, MalformedSettingsNameTheFieldAndFallBackToDefaults) {
         const std::vector<std::string> errors = log_.Texts(LogLevel::Error);
         ASSERT_EQ(errors.size(), 1u) << json;
         EXPECT_NE(errors[0].find(field), std::string::npos) << errors[0];
-        EXPECT_EQ(log_.Texts(LogLevel::Info), (std::vector<std::string>{"Load Localizator with default settings"}));
+        EXPECT_EQ(log_.Texts(LogLevel::Info),
+                  (std::vector<std::string>{"Load Localizator with default settings"}));
         EXPECT_TRUE(Localizator::m_Instance().m_languages().empty());
     }
 }
@@ -263,7 +280,9 @@ class LocalizatorTextTest : public LocalizatorTest {
 protected:
     void SetUp() override {
         LocalizatorTest::SetUp();
-        WriteTable("Main", ",,English,Russian\r\n,Menu.Start,START,СТАРТ\r\n,localizator key,default,по умолчанию\r\n");
+        WriteTable(
+            "Main",
+            ",,English,Russian\r\n,Menu.Start,START,СТАРТ\r\n,localizator key,default,по умолчанию\r\n");
         WriteSettings(R"({
             "m_localizatorDictionaryFiles": [{"m_textAsset": "Localizator/Main"}],
             "m_fonts": [{"m_language": "English", "m_enabled": true,
@@ -357,8 +376,9 @@ TEST(LocalizatorShipped, ShippedSettingsOfferEnglishAndRussianWithTheSameKeys) {
         in.read(magic.data(), 4);
         EXPECT_EQ(magic, std::string("\0\1\0\0", 4)) << *fontFile;
         // The keys the code looks up itself.
-        for (const char* key : {"Settings.MusicOn", "Settings.MusicOff", "Settings.SoundOn", "Settings.SoundOff",
-                                "Settings.KPH", "Settings.MPH", "GameOver.Nickname", "identificator"}) {
+        for (const char* key :
+             {"Settings.MusicOn", "Settings.MusicOff", "Settings.SoundOn", "Settings.SoundOff",
+              "Settings.KPH", "Settings.MPH", "GameOver.Nickname", "identificator"}) {
             EXPECT_NE(localizator.Localize(key), "") << key;
         }
         EXPECT_NE(localizator.Localize("Menu.Level", 7).find('7'), std::string::npos);

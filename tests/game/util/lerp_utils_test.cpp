@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 namespace game {
 namespace {
 
@@ -31,6 +37,29 @@ TEST(LerpUtilsTest, SameResultAtAnyFrameRate) {
     }
     EXPECT_NEAR(twoSteps, LerpUtils::SmoothLerp(0.0f, 10.0f, 12.0f, 1.0f / 60.0f), 1e-5f);
     EXPECT_NEAR(twoSteps, 2.0f, 1e-5f);  // 12 / 60 of the way
+}
+
+TEST(LerpUtilsTest, OneSixtiethOfASecondGivesThePowersBits) {
+    // The fixed frame takes a shortcut past pow; it must not move a race by a single bit. Gauge
+    // values cubed, as the drive model passes them, and r across and beyond 0...60.
+    const float dt = 1.0f / 60.0f;
+    std::vector<float> rates;
+    for (int i = 0; i <= 1000; ++i) {
+        const float value = static_cast<float>(i) / 1000.0f;
+        rates.push_back(value * value * value);
+    }
+    for (float r = -7.5f; r < 75.0f; r += 0.1337f) {
+        rates.push_back(r);
+    }
+    // Read back through a volatile, so the compiler cannot fold pow(x, 1) away and the library's
+    // pow is what is compared.
+    volatile float frames = 60.0f * dt;
+    for (const float r : rates) {
+        const float expected = 1.0f - std::pow(std::max(0.0f, 1.0f - r / 60.0f), static_cast<float>(frames));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(LerpUtils::SmoothFactor(r, dt)),
+                  std::bit_cast<std::uint32_t>(expected))
+            << r;
+    }
 }
 
 // r = 6 over one sixtieth of a second: a tenth of the way for every overload.

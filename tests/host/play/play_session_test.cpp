@@ -99,16 +99,14 @@ TEST_F(PlaySessionTest, EveryRaceSceneRestartsTheScriptAndTheSceneClock) {
     }
     Start(text);
     ASSERT_TRUE(RunUntil([&] { return session->race().manager != nullptr; }, 600));
-    const game::DragRaceManager* first = session->race().manager;
     ASSERT_TRUE(RunUntil([&] { return state() == RaceState::GameOver; }, 60 * 60));
 
     // The result screen's continue reloads the race scene.
     const auto* screens = session->race().scene->FindObjectOfType<content::RaceScreens>(true);
     ASSERT_NE(screens, nullptr);
     ASSERT_TRUE(screens->ClickButton("ContinueButton"));
-    ASSERT_TRUE(RunUntil(
-        [&] { return session->race().manager != nullptr && session->race().manager != first; }, 600));
-    EXPECT_EQ(session->scenes(), 2);
+    ASSERT_TRUE(RunUntil([&] { return session->scenes() == 2; }, 600));
+    EXPECT_NE(session->race().manager, nullptr);
     EXPECT_LT(*session->sceneTime(), 0.02);
     EXPECT_GT(*session->sessionTime(), 10.0);
     // The script begins again on the new scene and starts the second race.

@@ -1,0 +1,75 @@
+#include "host/sim/EventLog.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+#include "tests/support/TempDir.h"
+
+namespace host::sim {
+namespace {
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Entries first ... end - 1, with fields of every kind and a string that needs escaping.
+void Record(EventLog& log, int end, int first = 0) {
+    for (int i = first; i < end; ++i) {
+        log.Begin(0.25 * i, "shift")
+            .Field("lane", i)
+            .Field("value", 0.1f * static_cast<float>(i))
+            .Field("player", i % 2 == 0)
+            .Field("text", "say \"GO\"\n")
+            .Field("color", engine::Color(1.0f, 0.5f, 0.0f, 1.0f))
+            .RawField("raw", "null")
+            .End();
+    }
+}
+
+TEST(EventLogTest, AStreamedFileHasTheBytesOfTheArrayInMemory) {
+    engine::testing::TempDir dir;
+    for (const int entries : {0, 1, 3}) {
+        EventLog memory;
+        Record(memory, entries);
+        EventLog streamed;
+        streamed.StreamTo(dir / "events.json");
+        Record(streamed, entries);
+        streamed.Finish();
+        EXPECT_EQ(ReadFile(dir / "events.json"), memory.Text()) << entries;
+        EXPECT_EQ(streamed.size(), memory.size());
+    }
+}
+
+TEST(EventLogTest, EntriesBeforeTheStreamStartsAreWrittenFirstAndAfterItsEndDropped) {
+    engine::testing::TempDir dir;
+    EventLog memory;
+    Record(memory, 2);
+    EventLog streamed;
+    Record(streamed, 1);
+    streamed.StreamTo(dir / "events.json");
+    Record(streamed, 2, 1);
+    streamed.Finish();
+    Record(streamed, 3, 2);
+    streamed.Finish();
+    EXPECT_EQ(ReadFile(dir / "events.json"), memory.Text());
+}
+
+TEST(EventLogTest, AnUnwritableFileFailsBeforeTheRun) {
+    engine::testing::TempDir dir;
+    EventLog log;
+    try {
+        log.StreamTo(dir / "missing-folder" / "events.json");
+        ADD_FAILURE() << "streaming into a missing folder";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("events.json: cannot be written"), std::string::npos)
+            << error.what();
+    }
+}
+
+}  // namespace
+}  // namespace host::sim
