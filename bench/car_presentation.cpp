@@ -16,6 +16,7 @@
 
 #include "bench/AllocationCounter.h"
 #include "content/cars/CarPresentation.h"
+#include "content/cars/CarRoster.h"
 #include "engine/anim/AnimationLibrary.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
@@ -106,7 +107,8 @@ struct Race {
             engine::InstantiateModel(models[static_cast<std::size_t>(lane)], scene, &root.transform(),
                                      "CarBase");
             if (kit) {
-                kit->AddTo(scene, root, asset);
+                kit->AddTo(scene, root,
+                           content::ReadCarSettings(engine::SettingsAsset::Load("Cars/" + asset)));
             }
             auto& shifter = root.AddComponent<Shifter>();
             shifter.carEngine = &carEngine;

@@ -92,4 +92,8 @@ void GameAudio::Install(engine::di::Container& project) {
     }
 }
 
+const engine::AudioMixer& GameAudio::mixer() const {
+    return *installer_->m_settings.m_audioMixer;
+}
+
 }  // namespace host

@@ -4,6 +4,7 @@
 #include <memory>
 
 namespace engine {
+class AudioMixer;
 class AudioSystem;
 class Engine;
 namespace di {
@@ -59,6 +60,8 @@ public:
     void Install(engine::di::Container& project);
 
     engine::AudioSystem& system() { return *system_; }
+    // The game mixer the sources' groups belong to.
+    const engine::AudioMixer& mixer() const;
 
 private:
     engine::Engine& engine_;

@@ -1,63 +1,74 @@
 // dragrace-sim: whole games without a window, through the same race scene, services and store as
-// the game. Prints one line per race and a summary; --verbose tells each race for a person.
+// the game. Prints one line per race and a summary; --verbose tells each race for a person. Only
+// --screenshot opens a renderer (OpenGL ES on SDL's offscreen driver, no window): then the race scene
+// is built with its presentation and the finish picture is real pixels.
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <charconv>
+#include <cstdint>
 #include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "engine/backend/gles/GlesRenderer.h"
+#include "engine/backend/sdl/PngFile.h"
+#include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/log/Log.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/SettingsAsset.h"
+#include "host/DeviceStore.h"
+#include "host/sim/CommandLine.h"
 #include "host/sim/GameRun.h"
 
 namespace {
 
-using game::TransmissionUpRarity;
 using host::sim::GameRunOptions;
 using host::sim::RaceResult;
-
-// "bot", "bot:0.7" (a skill in 0...1) or "bot:Normal" (every shift aimed at that grade).
-bool ParsePlayer(const std::string& text, GameRunOptions& options, std::string& error) {
-    if (text == "bot") {
-        return true;
-    }
-    if (text.rfind("bot:", 0) != 0) {
-        error = "expected bot, bot:SKILL or bot:GRADE";
-        return false;
-    }
-    const std::string value = text.substr(4);
-    for (const auto grade :
-         {TransmissionUpRarity::Bad, TransmissionUpRarity::Normal, TransmissionUpRarity::Nice,
-          TransmissionUpRarity::Cool, TransmissionUpRarity::Excellent}) {
-        if (value == game::ToString(grade)) {
-            options.botGrade = grade;
-            return true;
-        }
-    }
-    float skill = 0.0f;
-    const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), skill);
-    if (status != std::errc{} || end != value.data() + value.size() || skill < 0.0f || skill > 1.0f) {
-        error = "the skill is a number from 0 to 1, or a grade: Bad, Normal, Nice, Cool, Excellent";
-        return false;
-    }
-    options.botSkill = skill;
-    return true;
-}
 
 std::string Levels(const RaceResult& r) {
     return fmt::format("speed {} nitro {} engine {}", r.speedLevel, r.nitroLevel, r.engineLevel);
 }
 
+// A renderer without a window, whose screen is the main camera's size in the race scene's settings.
+struct OffscreenDrawing {
+    OffscreenDrawing() {
+        const auto scene = engine::SettingsAsset::Load("Race/RaceScene");
+        engine::WindowOptions window;
+        window.offscreen = true;
+        window.resizable = false;
+        window.highDpi = false;
+        window.width = scene.Get<int>("m_mainCameraPixelWidth");
+        window.height = scene.Get<int>("m_mainCameraPixelHeight");
+        platform = std::make_unique<engine::SdlPlatform>(window);
+        renderer = std::make_unique<engine::GlesRenderer>();
+        renderer->screenSize(platform->drawableSize());
+    }
+    std::unique_ptr<engine::SdlPlatform> platform;
+    std::unique_ptr<engine::GlesRenderer> renderer;
+};
+// Exit statuses besides 0 and the command-line parser's own (100 and above).
+constexpr int kExitRunFailed = 1;
+constexpr int kExitBadValue = 2;
+constexpr int kExitSavesFailed = 4;
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Runs whole drag-race games headless and prints their results."};
+    app.footer(
+        "Exit status: 0 done; 1 the run failed; 2 a bad value; 3 the store cannot be played on (in use, "
+        "not writable, of a newer version); 4 saves of the store failed; 100 and above a bad command line.");
+    // The parser quotes what it refuses; a hostile argument is quoted in part.
+    app.failure_message([](const CLI::App* failed, const CLI::Error& error) {
+        return host::sim::ShortenWords(CLI::FailureMessage::simple(failed, error));
+    });
     int races = 1;
-    std::uint64_t seed = 1;
+    std::string seedText = "1";
     std::string store;
     std::string player = "bot";
     std::string input;
@@ -70,7 +81,7 @@ int main(int argc, char** argv) {
                    "build's data folder)")
         ->check(CLI::ExistingDirectory);
     app.add_option("--races", races, "races to run")->check(CLI::PositiveNumber);
-    app.add_option("--seed", seed, "seed of the game's random source");
+    app.add_option("--seed", seedText, "seed of the game's random source, 0 to 2^64 - 1");
     app.add_option("--store", store,
                    "the device store to play on (default: a fresh one, removed afterwards)");
     auto* playerOption = app.add_option(
@@ -89,23 +100,37 @@ int main(int argc, char** argv) {
     app.add_option(
         "--audio-out", audioOut,
         "render the run's sound through a loopback device and write the whole mix to this WAV file");
+    bool durable = false;
+    app.add_flag("--durable", durable,
+                 "sync the store at every commit, as the game does (default: a killed run loses nothing "
+                 "committed, a power cut may lose the last races)");
     app.add_flag("--verbose", verbose, "tell each race: countdown, shifts with grades, finish order, reward");
+    std::string screenshot;
+    app.add_option("--screenshot", screenshot,
+                   "draw the races (OpenGL ES without a window) and write the finish picture of the last "
+                   "race the player finished to this PNG file");
     CLI11_PARSE(app, argc, argv);
     engine::Resources::SetDataFolder(dataFolder);
 
     GameRunOptions options;
-    options.seed = seed;
+    if (const auto seed = host::sim::ParseSeed(seedText)) {
+        options.seed = *seed;
+    } else {
+        std::cerr << "--seed " << host::sim::Quote(seedText) << ": expected a whole number from 0 to "
+                  << UINT64_MAX << "\n";
+        return kExitBadValue;
+    }
     options.storePath = store;
     options.autoUpgrade = upgrade == "auto";
+    options.durable = durable;
     options.eventsFile = eventsFile;
     options.verbose = verbose ? &std::cout : nullptr;
     if (!audioOut.empty()) {
         options.audio = {host::GameAudioOptions::Output::Loopback, audioOut};
     }
-    std::string error;
-    if (!ParsePlayer(player, options, error)) {
-        std::cerr << "--player " << player << ": " << error << "\n";
-        return 2;
+    if (const auto error = host::sim::ParsePlayer(player, options)) {
+        std::cerr << "--player " << host::sim::Quote(player) << ": " << *error << "\n";
+        return kExitBadValue;
     }
     try {
         if (!input.empty()) {
@@ -113,11 +138,34 @@ int main(int argc, char** argv) {
         }
     } catch (const std::exception& e) {
         std::cerr << "error: " << e.what() << "\n";
-        return 2;
+        return kExitBadValue;
+    }
+    // Refused now rather than after the races they were to record.
+    for (const auto& [name, file] :
+         {std::pair{"--events-json", &eventsFile}, std::pair{"--audio-out", &audioOut}}) {
+        if (file->empty()) {
+            continue;
+        }
+        if (const auto error = host::sim::CheckOutputFile(*file)) {
+            std::cerr << name << " " << *file << ": " << *error << "\n";
+            return kExitBadValue;
+        }
+    }
+
+    std::unique_ptr<OffscreenDrawing> drawing;
+    try {
+        if (!screenshot.empty()) {
+            drawing = std::make_unique<OffscreenDrawing>();
+            options.renderer = drawing->renderer.get();
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "error: " << e.what() << "\n";
+        return kExitRunFailed;
     }
 
     try {
         host::sim::GameRun run(options);
+        std::shared_ptr<const engine::Texture> finishPicture;
         int wins = 0;
         int finished = 0;
         int placeSum = 0;
@@ -126,6 +174,7 @@ int main(int argc, char** argv) {
         RaceResult last;
         for (int i = 0; i < races; ++i) {
             last = run.RunRace();
+            finishPicture = last.finishPicture ? last.finishPicture : finishPicture;
             if (!last.finished) {
                 fmt::print("race {}: did not finish, gold {}, levels {}\n", last.index, last.gold,
                            Levels(last));
@@ -151,9 +200,31 @@ int main(int argc, char** argv) {
             fmt::print("summary: {} races, none finished, gold {}\n", races, last.gold);
         }
         run.events().Finish();
+        run.FlushStore();
+        if (const int failed = run.failedFlushCount(); failed > 0) {
+            std::cerr << fmt::format(
+                "error: {} saves of the store '{}' failed; {}\n", failed, run.storePath().string(),
+                run.storePending() ? "the last progress is not on disk" : "later saves went through");
+            return kExitSavesFailed;
+        }
+        if (!screenshot.empty()) {
+            if (!finishPicture) {
+                std::cerr << "error: no race was finished, so there is no finish picture for " << screenshot
+                          << "\n";
+                return kExitRunFailed;
+            }
+            if (!engine::SavePng(finishPicture->image(), screenshot)) {
+                return kExitRunFailed;
+            }
+            fmt::print("finish picture: {} ({} x {})\n", screenshot, finishPicture->width(),
+                       finishPicture->height());
+        }
+    } catch (const engine::StoreError& e) {
+        std::cerr << host::StoreRefusal(e) << "\n";
+        return host::kExitStoreRefused;
     } catch (const std::exception& e) {
         std::cerr << "error: " << e.what() << "\n";
-        return 1;
+        return kExitRunFailed;
     }
     return 0;
 }

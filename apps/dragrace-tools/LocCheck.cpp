@@ -2,35 +2,34 @@
 
 #include "apps/dragrace-tools/Commands.h"
 #include "engine/log/Log.h"
+#include "engine/resources/Resources.h"
 #include "game/localization/DictionaryBuilder.h"
 #include "game/localization/LocalizatorParser.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cctype>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string_view>
 
 namespace tools {
 
 namespace {
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
+// The table's text exactly as the game reads it (a leading byte-order mark dropped, text that is not
+// UTF-8 reported): a file by its path, or a resource path ("Localizator/Menus") found in the data
+// folder by the game's own rule.
+std::optional<std::string> LoadTable(const std::string& table) {
+    const std::filesystem::path path(table);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error)) {
+        return engine::Resources::LoadTextFile(path);
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        return std::nullopt;
-    }
-    return std::move(text).str();
+    return path.is_absolute() ? std::nullopt : engine::Resources::LoadText(table);
 }
 
 // The row a parser message names: "Line N" in row messages, the header for a duplicated language,
@@ -88,11 +87,21 @@ void WriteJson(const game::LocalizatorDictionary& merged, std::ostream& out) {
 
 }  // namespace
 
-int LocCheck(const std::vector<std::string>& tables, bool json, std::ostream& out, std::ostream& diagnostics) {
+int LocCheck(const std::vector<std::string>& tables, bool json, std::ostream& out,
+             std::ostream& diagnostics) {
     bool failed = false;
     game::LocalizatorDictionary merged;
     for (const std::string& path : tables) {
-        std::optional<std::string> text = ReadFile(path);
+        std::optional<std::string> text;
+        {
+            // What the game would log while reading the table fails the check as well.
+            engine::CaptureLogSink capture;
+            text = LoadTable(path);
+            for (const engine::LogEntry& entry : capture.entries()) {
+                diagnostics << path << ": " << entry.text << '\n';
+                failed = true;
+            }
+        }
         if (!text) {
             diagnostics << path << ": cannot read the table\n";
             failed = true;
@@ -120,9 +129,14 @@ void AddLocCheck(CLI::App& app, int& exitStatus) {
     auto json = std::make_shared<bool>(false);
     CLI::App* command = app.add_subcommand(
         "loc-check", "Parse localization tables, print every parser message and a per-language summary");
-    command->add_option("TABLE", *tables, "Localization tables (CSV), merged in this order")->required();
+    command
+        ->add_option("TABLE", *tables,
+                     "Localization tables, merged in this order: files, or resource paths as the game names "
+                     "them (Localizator/Menus), found in the data folder as the game finds them")
+        ->required();
     command->add_flag("--json", *json, "Print the merged tables as JSON instead of the summary");
-    command->callback([tables, json, &exitStatus] { exitStatus = LocCheck(*tables, *json, std::cout, std::cerr); });
+    command->callback(
+        [tables, json, &exitStatus] { exitStatus = LocCheck(*tables, *json, std::cout, std::cerr); });
 }
 
 }  // namespace tools

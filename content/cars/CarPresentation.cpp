@@ -3,14 +3,15 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
+#include "content/audio/GameClips.h"
 #include "engine/anim/AnimationLibrary.h"
 #include "engine/anim/Animator.h"
-#include "engine/audio/AudioLoader.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/fx/FxLibrary.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/Trail.h"
+#include "engine/log/Log.h"
 #include "engine/render/Material.h"
 #include "engine/resources/AssetError.h"
 #include "engine/resources/SettingsAsset.h"
@@ -24,6 +25,7 @@
 #include "game/presentation/CarView.h"
 #include "game/presentation/CarWing.h"
 #include "game/presentation/FinishEffect.h"
+#include "game/progress/CarSettings.h"
 
 namespace content {
 
@@ -65,9 +67,7 @@ engine::SceneObject& Child(engine::Scene& scene, engine::Transform& parent, cons
 
 }  // namespace
 
-CarPresentationKit::CarPresentationKit(engine::AnimationLibrary& animations, engine::FxLibrary& effects,
-                                       std::shared_ptr<const engine::AudioMixerGroup> soundGroup)
-    : soundGroup_(std::move(soundGroup)) {
+CarPresentationKit::CarPresentationKit(engine::AnimationLibrary& animations, engine::FxLibrary& effects) {
     const auto asset = engine::SettingsAsset::Load(kAsset);
     controller_ = animations.Controller(asset.Get<std::string>("m_controller"));
     carView_ = {asset.GetInRange<float>("m_carView.m_delayToSwitchAnimMin", 0.0f, 600.0f),
@@ -85,25 +85,14 @@ CarPresentationKit::CarPresentationKit(engine::AnimationLibrary& animations, eng
     }
     closeMaterial_ = FlatMaterial("LockedCar", ReadColor(asset, "m_carView.m_closeColor"));
 
-    defaultEngineLoop_ = engine::LoadAudioResource(asset.Get<std::string>("m_sounds.m_engineLoop"), nullptr);
-    if (const nlohmann::json* loops = asset.Find("m_sounds.m_engineLoops")) {
-        if (!loops->is_object()) {
-            throw engine::AssetError(asset.file(), "m_sounds.m_engineLoops",
-                                     "expected an object of car to clip");
-        }
-        for (const auto& [car, unused] : loops->items()) {
-            const std::string path = asset.Get<std::string>("m_sounds.m_engineLoops." + car);
-            engineLoops_[car] = engine::LoadAudioResource(path, defaultEngineLoop_);
-        }
-    }
-    engineLoopVolume_ = asset.GetInRange<float>("m_sounds.m_engineLoopVolume", 0.0f, 1.0f);
-    idle_ = ReadSound(asset, "m_sounds.m_idle");
-    raceStart_ = ReadSound(asset, "m_sounds.m_raceStart");
-    redZone_ = ReadSound(asset, "m_sounds.m_redZone");
-    switchGear_ = ReadSound(asset, "m_sounds.m_switchGear");
-    switchGearBad_ = ReadSound(asset, "m_sounds.m_switchGearBad");
-    nitroStart_ = ReadSound(asset, "m_sounds.m_nitroStart");
-    nitroLoop_ = ReadSound(asset, "m_sounds.m_nitroLoop");
+    soundGroupName_ = asset.Get<std::string>("m_sounds.m_mixerGroup");
+    const auto volume = [&](const char* name) {
+        return asset.GetInRange<float>(std::string("m_sounds.m_volumes.") + name, 0.0f, 1.0f);
+    };
+    volumes_ = {volume("m_idle"),       volume("m_raceStart"),
+                volume("m_engineLoop"), volume("m_engineLoopRedZone"),
+                volume("m_switchGear"), volume("m_switchGearBad"),
+                volume("m_nitroStart"), volume("m_nitroLoop")};
     soundMinDistance_ = asset.GetInRange<float>("m_sounds.m_minDistance", 0.01f, 1000.0f);
 
     dust_ = NeedSettings(effects.ParticleSystem(asset.Get<std::string>("m_dust.m_settings")), asset,
@@ -142,25 +131,19 @@ CarPresentationKit::CarPresentationKit(engine::AnimationLibrary& animations, eng
 
 CarPresentationKit::~CarPresentationKit() = default;
 
-CarPresentationKit::Sound CarPresentationKit::ReadSound(const engine::SettingsAsset& asset,
-                                                        const std::string& path) const {
-    Sound sound;
-    const std::string clip = asset.Get<std::string>(path + ".m_clip");
-    // An empty name is a source the car has no sound for.
-    sound.clip = clip.empty() ? nullptr : engine::LoadAudioResource(clip, nullptr);
-    sound.volume = asset.GetInRange<float>(path + ".m_volume", 0.0f, 1.0f);
-    return sound;
-}
-
-std::shared_ptr<const engine::AudioClip> CarPresentationKit::EngineLoopOf(std::string_view carAsset) const {
-    const auto it = engineLoops_.find(carAsset);
-    return it != engineLoops_.end() ? it->second : defaultEngineLoop_;
+void CarPresentationKit::UseMixer(const engine::AudioMixer& mixer) {
+    soundGroup_ = mixer.FindGroup(soundGroupName_);
+    if (!soundGroup_) {
+        engine::log::Error(engine::AssetError(std::string(kAsset) + ".json", "m_sounds.m_mixerGroup",
+                                              "the game mixer has no group \"" + soundGroupName_ + "\"")
+                               .what());
+    }
 }
 
 void CarPresentationKit::AddTo(engine::Scene& scene, engine::SceneObject& root,
-                               std::string_view carAsset) const {
-    engine::Transform& car = root.transform();
-    engine::Transform* graphics = car.Find("CarBase/Graphics");
+                               const game::CarSettings& car) const {
+    engine::Transform& node = root.transform();
+    engine::Transform* graphics = node.Find("CarBase/Graphics");
     game::CarView& view = root.AddComponent<game::CarView>();
     if (graphics != nullptr) {
         graphics->gameObject().AddComponent<engine::Animator>().controller(controller_);
@@ -177,40 +160,40 @@ void CarPresentationKit::AddTo(engine::Scene& scene, engine::SceneObject& root,
     view.m_loopEnginePitchMax = carView_.loopEnginePitchMax;
     view.m_closeMaterial = closeMaterial_;
 
-    engine::SceneObject& sounds = Child(scene, car, "Sounds");
-    const auto source = [&](const char* name, std::shared_ptr<const engine::AudioClip> clip, float volume,
-                            bool loop) {
+    engine::SceneObject& sounds = Child(scene, node, "Sounds");
+    const auto source = [&](const char* name, const std::string& clip, float volume, bool loop) {
         engine::AudioSource& s = Child(scene, sounds.transform(), name).AddComponent<engine::AudioSource>();
-        s.clip(std::move(clip));
+        s.clip(GameClip(clip));
         s.volume(volume);
         s.loop(loop);
         s.minDistance = soundMinDistance_;
         s.outputAudioMixerGroup(soundGroup_);
         return engine::Ref<engine::AudioSource>(s);
     };
-    view.m_audioSource = source("EngineLoop", EngineLoopOf(carAsset), engineLoopVolume_, true);
-    view.m_audioSourceIdle =
-        source("Idle", idle_.clip ? idle_.clip : EngineLoopOf(carAsset), idle_.volume, true);
-    view.m_audioSourceRaceStart = source("RaceStart", raceStart_.clip, raceStart_.volume, false);
-    view.m_audioSourceEngineLoopRedZone = source("RedZone", redZone_.clip, redZone_.volume, true);
-    view.m_audioSourceSwitchGear = source("SwitchGear", switchGear_.clip, switchGear_.volume, false);
+    const game::CarSettings::Sounds& clips = car.m_sounds;
+    view.m_audioSource = source("EngineLoop", clips.m_engineLoop, volumes_.engineLoop, true);
+    view.m_audioSourceIdle = source("Idle", clips.m_idle, volumes_.idle, true);
+    view.m_audioSourceRaceStart = source("RaceStart", clips.m_raceStart, volumes_.raceStart, false);
+    view.m_audioSourceEngineLoopRedZone =
+        source("RedZone", clips.m_engineLoopRedZone, volumes_.engineLoopRedZone, true);
+    view.m_audioSourceSwitchGear = source("SwitchGear", clips.m_switchGear, volumes_.switchGear, false);
     view.m_audioSourceSwitchGearBad =
-        source("SwitchGearBad", switchGearBad_.clip, switchGearBad_.volume, false);
-    view.m_audioSourceNitroStart = source("NitroStart", nitroStart_.clip, nitroStart_.volume, false);
-    view.m_audioSourceNitroLoop = source("NitroLoop", nitroLoop_.clip, nitroLoop_.volume, true);
+        source("SwitchGearBad", clips.m_switchGearBad, volumes_.switchGearBad, false);
+    view.m_audioSourceNitroStart = source("NitroStart", clips.m_nitroStart, volumes_.nitroStart, false);
+    view.m_audioSourceNitroLoop = source("NitroLoop", clips.m_nitroLoop, volumes_.nitroLoop, true);
 
     // The tire tracks follow the driven wheels, gathered under one node of their own.
     if (graphics != nullptr) {
         engine::SceneObject& driven = Child(scene, *graphics, "DrivenWheels");
         for (const std::string& wheel : drivenWheels_) {
-            if (engine::Transform* node = graphics->Find(wheel)) {
-                node->SetParent(&driven.transform(), true);
+            if (engine::Transform* found = graphics->Find(wheel)) {
+                found->SetParent(&driven.transform(), true);
             }
         }
     }
 
     root.AddComponent<game::CarEffectsMaster>();
-    engine::SceneObject& effects = Child(scene, car, "Effects");
+    engine::SceneObject& effects = Child(scene, node, "Effects");
     for (const std::string& wheel : dustWheels_) {
         engine::SceneObject& object = Child(scene, effects.transform(), "Dust");
         auto& system = object.AddComponent<engine::ParticleSystem>();
@@ -232,7 +215,7 @@ void CarPresentationKit::AddTo(engine::Scene& scene, engine::SceneObject& root,
         engine::SceneObject& flame = Child(scene, nitroObject.transform(), "Flame");
         // Along the car's back, out of the pipe.
         flame.transform().SetPositionAndRotation(
-            mouth->position(), car.rotation() * engine::Quaternion::Euler(0.0f, 180.0f, 0.0f));
+            mouth->position(), node.rotation() * engine::Quaternion::Euler(0.0f, 180.0f, 0.0f));
         flame.AddComponent<engine::ParticleSystem>().settings(nitro_);
     }
     engine::SceneObject& wingObject = Child(scene, effects.transform(), "Wing", wingPosition_);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +13,7 @@ namespace engine {
 class AnimationLibrary;
 class AnimatorController;
 class AudioClip;
+class AudioMixer;
 class AudioMixerGroup;
 class FxLibrary;
 struct ParticleSystemSettings;
@@ -24,6 +24,10 @@ struct TrailSettings;
 class Transform;
 struct Material;
 }  // namespace engine
+
+namespace game {
+struct CarSettings;
+}
 
 namespace content {
 
@@ -46,15 +50,16 @@ class CarPresentationKit {
 public:
     static constexpr const char* kAsset = "Cars/CarPresentation";
 
-    // soundGroup: the mixer group the car sounds play through (none: straight out).
-    CarPresentationKit(engine::AnimationLibrary& animations, engine::FxLibrary& effects,
-                       std::shared_ptr<const engine::AudioMixerGroup> soundGroup = nullptr);
+    CarPresentationKit(engine::AnimationLibrary& animations, engine::FxLibrary& effects);
     ~CarPresentationKit();
     CarPresentationKit(const CarPresentationKit&) = delete;
     CarPresentationKit& operator=(const CarPresentationKit&) = delete;
 
-    // carAsset ("Car04") picks the engine loop.
-    void AddTo(engine::Scene& scene, engine::SceneObject& root, std::string_view carAsset) const;
+    // The car sounds play through the asset's group of this mixer (until then straight out).
+    void UseMixer(const engine::AudioMixer& mixer);
+
+    // The car's settings name its clips (CarSettings::m_sounds).
+    void AddTo(engine::Scene& scene, engine::SceneObject& root, const game::CarSettings& car) const;
 
     // The finish line's burst, above the finish point.
     void AddFinishEffect(engine::Scene& scene, engine::Transform& finishPoint) const;
@@ -63,9 +68,9 @@ public:
     const std::shared_ptr<engine::Material>& closeMaterial() const { return closeMaterial_; }
 
 private:
-    struct Sound {
-        std::shared_ptr<const engine::AudioClip> clip;
-        float volume = 1.0f;
+    struct Volumes {
+        float idle, raceStart, engineLoop, engineLoopRedZone, switchGear, switchGearBad, nitroStart,
+            nitroLoop;
     };
     struct CarViewNumbers {
         float delayToSwitchAnimMin, delayToSwitchAnimMax, engineLoopFadeTime, engineLoopFadeVolumeScale,
@@ -73,17 +78,12 @@ private:
             loopEnginePitchMax;
     };
 
-    Sound ReadSound(const engine::SettingsAsset& asset, const std::string& path) const;
-    std::shared_ptr<const engine::AudioClip> EngineLoopOf(std::string_view carAsset) const;
-
     std::shared_ptr<const engine::AnimatorController> controller_;
     CarViewNumbers carView_{};
     std::shared_ptr<engine::Material> closeMaterial_;
+    std::string soundGroupName_;
     std::shared_ptr<const engine::AudioMixerGroup> soundGroup_;
-    std::shared_ptr<const engine::AudioClip> defaultEngineLoop_;
-    std::map<std::string, std::shared_ptr<const engine::AudioClip>, std::less<>> engineLoops_;
-    float engineLoopVolume_ = 1.0f;
-    Sound idle_, raceStart_, redZone_, switchGear_, switchGearBad_, nitroStart_, nitroLoop_;
+    Volumes volumes_{};
     float soundMinDistance_ = 1.0f;
 
     std::shared_ptr<const engine::ParticleSystemSettings> dust_;

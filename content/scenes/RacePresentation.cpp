@@ -10,7 +10,6 @@
 #include "engine/resources/AssetError.h"
 #include "engine/resources/SettingsAsset.h"
 #include "engine/scene/Scene.h"
-#include "game/presentation/CameraParallax.h"
 #include "game/presentation/CameraPreCull.h"
 #include "game/presentation/RaceCameraController.h"
 #include "game/race/DragRaceManager.h"
@@ -41,6 +40,8 @@ engine::Camera& BuildRacePresentation(engine::Scene& scene, const RacePresentati
     }
     auto& brain = mainObject.AddComponent<engine::CameraBrain>();
     brain.defaultBlendTime(asset.GetInRange<float>("m_brain.m_defaultBlendTime", 0.0f, 60.0f));
+    // The first race's tutorial freezes the game at the start: the move to the race camera goes on.
+    brain.ignoreTimeScale(asset.Get<bool>("m_brain.m_ignoreTimeScale"));
     brain.lensSink([&camera](float fieldOfView) { camera.fieldOfView(fieldOfView); });
     mainObject.AddComponent<game::CameraPreCull>();
 
@@ -63,26 +64,13 @@ engine::Camera& BuildRacePresentation(engine::Scene& scene, const RacePresentati
     controller.m_maxAnglePos = station("m_maxAnglePos");
     raceObject.SetActive(false);
 
-    if (engine::VirtualCamera* garage = parts.garageCamera) {
-        garage->priority(asset.Get<int>("m_garageCamera.m_priority"));
-        auto& parallax = garage->gameObject().AddComponent<game::CameraParallax>();
-        parallax.m_angleLimit =
-            asset.GetInRange<float>("m_garageCamera.m_parallax.m_angleLimit", 0.0f, 90.0f);
-        parallax.m_sensitivity = asset.Get<float>("m_garageCamera.m_parallax.m_sensitivity");
-        parallax.m_springPower =
-            asset.GetInRange<float>("m_garageCamera.m_parallax.m_springPower", 0.0f, 60.0f);
-        parallax.m_smoothness =
-            asset.GetInRange<float>("m_garageCamera.m_parallax.m_smoothness", 0.001f, 100.0f);
-    }
-
-    if (engine::SceneObject* finish = parts.track.m_finishPoint.get()) {
-        parts.kit.AddFinishEffect(scene, finish->transform());
+    if (engine::SceneObject* finish = parts.track.m_finishPoint.get();
+        finish != nullptr && parts.kit != nullptr) {
+        parts.kit->AddFinishEffect(scene, finish->transform());
     }
 
     parts.manager.m_raceCamera = raceView;
-    if (parts.garageCamera != nullptr) {
-        parts.manager.m_garageCamera = *parts.garageCamera;
-    }
+    parts.manager.m_mainCamera = camera;
     return camera;
 }
 

@@ -4,7 +4,6 @@ namespace engine {
 class Camera;
 class Scene;
 class SceneObject;
-class VirtualCamera;
 }  // namespace engine
 
 namespace game {
@@ -22,9 +21,8 @@ struct RacePresentationParts {
     game::Track& track;
     // Attached to the player's car by the manager; the race camera's stations ride on it.
     engine::SceneObject& cameraTargetMain;
-    // The garage's camera placement (the screens' rig), or null.
-    engine::VirtualCamera* garageCamera = nullptr;
-    const CarPresentationKit& kit;
+    // What the finish burst is made from; none: no burst.
+    const CarPresentationKit* kit = nullptr;
 };
 
 // The race scene's cameras and finish burst, from the asset "Race/RacePresentation":
@@ -33,10 +31,10 @@ struct RacePresentationParts {
 //   - the race camera: a virtual camera whose RaceCameraController stands at one of three stations
 //     placed in the player's car's frame (behind, beside, ahead), looking at the car's "Bone_top";
 //     switched on by the manager at the race start;
-//   - the garage camera's parallax, and its priority below the race camera's;
 //   - the finish line's burst over the track's finish point.
-// The manager gets the two virtual cameras to switch. Headless runs never call it.
-// Throws engine::AssetError naming the file and the field.
+// The manager gets the race camera to switch on and the main camera; the garage's virtual camera is the
+// screens' rig (RaceScreens), which the brain follows until the race starts. Headless runs never call
+// it. Throws engine::AssetError naming the file and the field.
 engine::Camera& BuildRacePresentation(engine::Scene& scene, const RacePresentationParts& parts);
 
 }  // namespace content

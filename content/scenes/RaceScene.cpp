@@ -8,6 +8,7 @@
 #include "content/cars/CarRoster.h"
 #include "content/scenes/RaceScreens.h"
 #include "content/scenes/RaceSounds.h"
+#include "content/scenes/RaceWorld.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/log/Log.h"
 #include "engine/resources/SettingsAsset.h"
@@ -29,8 +30,8 @@
 
 namespace content {
 
-RaceServices::RaceServices()
-    : allCars_(LoadAllCars()),
+RaceServices::RaceServices(WorldModels* models, const CarPresentationKit* presentation)
+    : allCars_(LoadAllCars(models, presentation)),
       dragRace_(std::make_unique<game::DragRaceInstaller>(
           game::DragRaceInstaller::FromAsset("Race/DragRaceInstaller", allCars_))) {}
 
@@ -125,7 +126,7 @@ std::array<Clip, 4> CountdownClips(const engine::SettingsAsset& settings) {
 
 }  // namespace
 
-void BuildRaceScene(engine::Scene& scene) {
+void BuildRaceScene(engine::Scene& scene, const RaceLooks* looks) {
     const auto settings = engine::SettingsAsset::Load("Race/RaceScene");
 
     const std::string carsLayerName = settings.Get<std::string>("m_carsLayerName");
@@ -181,6 +182,10 @@ void BuildRaceScene(engine::Scene& scene) {
 
     // The scene manager installs it into the scene's container.
     managerObject.AddComponent<game::DragRaceManagerInstaller>().m_dragRaceManager = &manager;
+
+    if (looks != nullptr) {
+        BuildRaceWorld(scene, *looks, manager, targetMain);
+    }
 }
 
 RaceScene FindRaceScene(const engine::SceneHandle& handle) {

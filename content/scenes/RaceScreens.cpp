@@ -30,6 +30,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/util/TypeName.h"
 #include "game/ads/RewardAdController.h"
+#include "game/presentation/CameraParallax.h"
 #include "game/race/DragRaceManager.h"
 #include "game/ui/BackNavigation.h"
 #include "game/ui/BoxView.h"
@@ -237,11 +238,18 @@ void RaceScreens::Build(engine::di::Container& container) {
     rig.transform().localRotation(engine::Quaternion::Euler(vector3("m_garage.m_cameraRotation")));
     auto& shaker = rig.AddComponent<engine::CameraShaker>();
     engine::SceneObject& cameraObject = scene.CreateObject("GarageCamera", &rig.transform());
-    auto& camera = cameraObject.AddComponent<engine::Camera>();
-    camera.fieldOfView(asset.Get<float>("m_garage.m_cameraFieldOfView"));
-    // The placement the race manager switches away from at the start.
+    // The placement the race manager switches away from at the start. In a drawn race the main camera
+    // (the presentation's) stands there, tilting a little as the phone turns; otherwise the garage
+    // keeps a camera of its own for its view's proportions.
     auto& garageView = cameraObject.AddComponent<engine::VirtualCamera>();
-    garageView.fieldOfView(camera.fieldOfView());
+    garageView.fieldOfView(asset.Get<float>("m_garage.m_cameraFieldOfView"));
+    engine::Camera* camera = manager != nullptr ? manager->m_mainCamera.get() : nullptr;
+    if (camera != nullptr) {
+        cameraObject.AddComponent<game::CameraParallax>();
+    } else {
+        camera = &cameraObject.AddComponent<engine::Camera>();
+        camera->fieldOfView(garageView.fieldOfView());
+    }
     engine::SceneObject& carouselOrigin = scene.CreateObject("CarouselOrigin", &garageRoot.transform());
     engine::SceneObject& carousel = scene.CreateObject("Carousel", &carouselOrigin.transform());
 
@@ -359,7 +367,7 @@ void RaceScreens::Build(engine::di::Container& container) {
     garage->m_step = asset.Get<float>("m_garage.m_step");
     garage->m_drag = asset.Get<float>("m_garage.m_drag");
     garage->m_movePower = asset.Get<float>("m_garage.m_movePower", garage->m_movePower);
-    garage->m_sceneCamera = camera;
+    garage->m_sceneCamera = *camera;
     garage->m_cameraShaker = shaker;
     garage->m_graphicRaycaster = garageUi.root ? garageUi.root->GetComponent<engine::UiRaycaster>() : nullptr;
     garage->m_boxTemplate = GiftBoxTemplate(*ui_, asset.Get<float>("m_garage.m_boxSize"));

@@ -10,6 +10,7 @@ namespace {
 
 struct DeviceStoreState {
     std::optional<std::filesystem::path> path;
+    PreferenceStore::Durability durability = PreferenceStore::Durability::Full;
     std::unique_ptr<PreferenceStore> store;
 };
 
@@ -26,15 +27,17 @@ PreferenceStore& DevicePreferences() {
         if (!state.path) {
             throw std::logic_error("The device store was used before the app chose its path");
         }
-        state.store = std::make_unique<PreferenceStore>(*state.path);
+        state.store = std::make_unique<PreferenceStore>(*state.path, PreferenceStore::OpenMode::ReadWrite,
+                                                        state.durability);
     }
     return *state.store;
 }
 
-void SetDevicePreferencesPath(std::filesystem::path path) {
+void SetDevicePreferencesPath(std::filesystem::path path, PreferenceStore::Durability durability) {
     auto& state = State();
     state.store.reset();
     state.path = std::move(path);
+    state.durability = durability;
 }
 
 }  // namespace engine

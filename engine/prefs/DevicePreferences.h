@@ -12,6 +12,7 @@ namespace engine {
 PreferenceStore& DevicePreferences();
 
 // Closes the open store (flushing it) and makes the next DevicePreferences() open `path`.
-void SetDevicePreferencesPath(std::filesystem::path path);
+void SetDevicePreferencesPath(std::filesystem::path path,
+                              PreferenceStore::Durability durability = PreferenceStore::Durability::Full);
 
 }  // namespace engine

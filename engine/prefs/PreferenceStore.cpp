@@ -304,8 +304,8 @@ PreferenceStore::WriteGroup::~WriteGroup() {
     }
 }
 
-PreferenceStore::PreferenceStore(std::filesystem::path databasePath, OpenMode mode)
-    : path_(std::move(databasePath)), mode_(mode) {
+PreferenceStore::PreferenceStore(std::filesystem::path databasePath, OpenMode mode, Durability durability)
+    : path_(std::move(databasePath)), mode_(mode), durability_(durability) {
     try {
         Open();
     } catch (...) {
@@ -542,7 +542,9 @@ std::string PreferenceStore::ReadStore() {
         // needs. The journal is kept between runs and checkpointed every 100 pages, so that after its
         // first cycle a flush overwrites journal blocks in place instead of growing the file, which
         // costs a second sync of the file's metadata on ext4.
-        if (!Exec(db_, "PRAGMA journal_mode=WAL", error) || !Exec(db_, "PRAGMA synchronous=FULL", error) ||
+        const char* synchronous =
+            durability_ == Durability::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
+        if (!Exec(db_, "PRAGMA journal_mode=WAL", error) || !Exec(db_, synchronous, error) ||
             !Exec(db_, "PRAGMA wal_autocheckpoint=100", error)) {
             return damage(error);
         }

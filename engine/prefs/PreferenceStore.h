@@ -100,6 +100,10 @@ public:
     using ObserverToken = std::uint64_t;
 
     enum class OpenMode { ReadWrite, ReadOnly };
+    // Full syncs the journal at every commit: a flushed value survives a power cut. Normal (WAL)
+    // still survives a killed process, but a power cut may take the last commits: for throwaway
+    // stores such as a simulator's, where the sync is most of a commit's cost.
+    enum class Durability { Full, Normal };
 
     // A group of changes committed together: flushes asked for while a group is open (SetAndSave of
     // several values, say) wait for the end of the outermost group, which flushes once. Nested groups
@@ -120,7 +124,8 @@ public:
     // lock. ReadOnly opens an existing store as it is. Throws StoreError (see above) when the store is
     // in use, cannot be written, is of a newer version or cannot be read at all (a folder without
     // permission, a store locked by another program, an I/O error); such a file is left where it is.
-    explicit PreferenceStore(std::filesystem::path databasePath, OpenMode mode = OpenMode::ReadWrite);
+    explicit PreferenceStore(std::filesystem::path databasePath, OpenMode mode = OpenMode::ReadWrite,
+                             Durability durability = Durability::Full);
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -193,6 +198,7 @@ private:
 
     std::filesystem::path path_;
     OpenMode mode_;
+    Durability durability_;
     int lockFd_ = -1;
     sqlite3* db_ = nullptr;
     std::unique_ptr<Statement> begin_;

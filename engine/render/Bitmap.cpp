@@ -1,6 +1,7 @@
 #include "engine/render/Bitmap.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -10,10 +11,10 @@ std::uint8_t ToByte(float channel) {
 
 Bitmap::Bitmap(int width_, int height_, Color fill) {
     Resize(width_, height_);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            SetPixel(x, y, fill);
-        }
+    // The colour is turned into bytes once: a glyph atlas has millions of pixels.
+    const std::uint8_t bytes[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        std::memcpy(pixels.data() + i, bytes, sizeof(bytes));
     }
 }
 

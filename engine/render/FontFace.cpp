@@ -29,10 +29,15 @@ FontFace::FontFace(std::unique_ptr<FontSource> source, std::string file, int pix
     : source_(std::move(source)),
       file_(std::move(file)),
       pixelSize_(pixelSize),
-      metrics_(source_->metrics()) {
-    const int side = AtlasSide(pixelSize);
-    atlas_ = std::make_shared<Texture>(Bitmap(side, side, Color(1.0f, 1.0f, 1.0f, 0.0f)),
-                                       "Glyphs " + file_ + " " + std::to_string(pixelSize));
+      metrics_(source_->metrics()) {}
+
+const std::shared_ptr<Texture>& FontFace::atlas() const {
+    if (!atlas_) {
+        const int side = AtlasSide(pixelSize_);
+        atlas_ = std::make_shared<Texture>(Bitmap(side, side, Color(1.0f, 1.0f, 1.0f, 0.0f)),
+                                           "Glyphs " + file_ + " " + std::to_string(pixelSize_));
+    }
+    return atlas_;
 }
 
 FontFace::Glyph& FontFace::Find(char32_t codePoint) {
@@ -106,7 +111,7 @@ void FontFace::Layout(std::string_view text, std::vector<GlyphQuad>& quads) {
         if (!glyph->visible) {
             return;
         }
-        const auto side = static_cast<float>(atlas_->width());
+        const auto side = static_cast<float>(atlas()->width());
         const float x = static_cast<float>(penX + glyph->offsetX);
         const float top = static_cast<float>(glyph->offsetTop - line * metrics_.lineSkip);
         const auto w = static_cast<float>(glyph->width), h = static_cast<float>(glyph->height);
@@ -116,7 +121,7 @@ void FontFace::Layout(std::string_view text, std::vector<GlyphQuad>& quads) {
         quads.push_back({Rect(x, top - h, w, h), Rect(u0, v1 - h / side, w / side, h / side)});
     });
     if (changed) {
-        atlas_->Changed();
+        atlas()->Changed();
     }
 }
 
@@ -143,7 +148,7 @@ void FontFace::Rasterize(char32_t codePoint, Glyph& glyph) {
         return;  // a space
     }
     const int w = x1 - x0 + 1, h = y1 - y0 + 1;
-    Bitmap& atlas = atlas_->EditImage();
+    Bitmap& atlas = this->atlas()->EditImage();
     if (penX_ + w + kPadding > atlas.width) {
         penX_ = kPadding;
         penY_ += rowHeight_ + kPadding;

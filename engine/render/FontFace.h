@@ -38,8 +38,9 @@ public:
     // The quads of the text's visible glyphs, replacing quads' contents (its capacity is reused).
     void Layout(std::string_view text, std::vector<GlyphQuad>& quads);
 
-    // White glyphs with their coverage in alpha; it grows its contents as texts need new glyphs.
-    const std::shared_ptr<Texture>& atlas() const { return atlas_; }
+    // White glyphs with their coverage in alpha; it grows its contents as texts need new glyphs. Made
+    // on first use: a face that only measures (a best-fit text trying sizes) keeps no atlas.
+    const std::shared_ptr<Texture>& atlas() const;
     // How many glyphs were rasterised so far.
     int rasterizedGlyphs() const { return rasterized_; }
 
@@ -62,7 +63,7 @@ private:
     int pixelSize_;
     FontPixelMetrics metrics_;
     std::unordered_map<char32_t, Glyph> glyphs_;
-    std::shared_ptr<Texture> atlas_;
+    mutable std::shared_ptr<Texture> atlas_;
     Bitmap scratch_;
     int penX_ = 1, penY_ = 1, rowHeight_ = 0;
     int rasterized_ = 0;

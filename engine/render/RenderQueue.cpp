@@ -16,7 +16,7 @@ namespace engine {
 
 void RenderQueue::Collect(Engine& engine) {
     Begin();
-    for (Scene* scene : engine.scenes()) {
+    for (const auto& scene : engine.loadedScenes()) {
         Add(*scene);
     }
     Add(engine.persistentScene());

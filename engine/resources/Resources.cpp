@@ -194,17 +194,21 @@ std::optional<std::string> Resources::LoadText(std::string_view resourcePath) {
     if (!file) {
         return std::nullopt;
     }
-    std::ifstream in(*file, std::ios::binary);
+    return LoadTextFile(*file);
+}
+
+std::optional<std::string> Resources::LoadTextFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
     std::string text(std::istreambuf_iterator<char>(in), {});
     if (in.bad() || !in.is_open()) {
-        log::Error(fmt::format("Resources: cannot read '{}'", file->string()));
+        log::Error(fmt::format("Resources: cannot read '{}'", file.string()));
         return std::nullopt;
     }
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.erase(0, 3);
     }
     if (!IsValidUtf8(text)) {
-        log::Warning(fmt::format("Resources: '{}' is not valid UTF-8", file->string()));
+        log::Warning(fmt::format("Resources: '{}' is not valid UTF-8", file.string()));
     }
     return text;
 }

@@ -20,10 +20,10 @@ namespace engine {
 //   3. "../share/dragrace" from the running executable's folder (an installed game), when it exists,
 //   4. the data folder of the build tree the program was built in, when it exists.
 // The source tree's assets are never read directly: the build copies them into its data folder.
-// The folders of 3 and 4 are looked for once per run; SetDataFolder and a change of the environment
-// variable apply at once.
+// The folders of 3 and 4 are looked for once (again after SetDataFolder); SetDataFolder and a change of the
+// environment variable apply at once.
 //
-// Every answer of Find (a file, or none) is kept until the data folder changes: a file added to or
+// Every answer of Find (a file, or none) is kept until the data folder is set or changes: a file added to or
 // removed from the data folder while the program runs is not seen. The data folder is the game's
 // packed data, which does not change under a running game. Main thread only.
 class Resources {
@@ -47,6 +47,9 @@ public:
     // A text asset's bytes (UTF-8; a leading byte-order mark is dropped), or nullopt when it is absent
     // or cannot be read (the latter logged). Text that is not valid UTF-8 is returned with a warning.
     static std::optional<std::string> LoadText(std::string_view resourcePath);
+    // The same for a file named by its path, as LoadText reads the file it finds (for tools that
+    // check a file the way the game will read it).
+    static std::optional<std::string> LoadTextFile(const std::filesystem::path& file);
 };
 
 }  // namespace engine

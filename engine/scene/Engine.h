@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,9 @@ public:
     void UnloadScene(Scene& scene);
     // The loaded scenes in load order, without the persistent scene.
     std::vector<Scene*> scenes() const;
+    // The same without copying, for code that runs every frame (the renderer); valid until a scene
+    // is loaded or unloaded.
+    std::span<const std::unique_ptr<Scene>> loadedScenes() const { return scenes_; }
     Scene* FindSceneByName(std::string_view name) const;
     Scene* FindSceneByPath(std::string_view path) const;
     Scene& persistentScene() { return *persistent_; }

@@ -117,9 +117,10 @@ void AdService::Update(float realDeltaSeconds) {
         }
     }
     std::erase_if(ads_, [](const auto& ad) { return ad.expired(); });
-    // Handlers may create ads or drop them; advance the ones alive now.
-    std::vector<std::shared_ptr<RewardedAd>> alive;
-    alive.reserve(ads_.size());
+    // Handlers may create ads or drop them; advance the ones alive now. The list is taken out while
+    // they run, so a handler that updates the service again gets a list of its own.
+    std::vector<std::shared_ptr<RewardedAd>> alive = std::move(advancing_);
+    alive.clear();
     for (const auto& weak : ads_) {
         if (auto ad = weak.lock()) {
             alive.push_back(std::move(ad));
@@ -128,6 +129,8 @@ void AdService::Update(float realDeltaSeconds) {
     for (const auto& ad : alive) {
         ad->Advance(realDeltaSeconds);
     }
+    alive.clear();
+    advancing_ = std::move(alive);
 }
 
 RewardedAd* AdService::showing() const {

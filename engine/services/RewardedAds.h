@@ -114,6 +114,8 @@ private:
 
     AdSettings settings_;
     std::vector<std::weak_ptr<RewardedAd>> ads_;
+    // The ads one Update advances, kept between frames so a steady frame allocates nothing.
+    std::vector<std::shared_ptr<RewardedAd>> advancing_;
     std::function<void()> onInitialized_;
     double initializeLeft_ = 0.0;
     bool initializing_ = false;

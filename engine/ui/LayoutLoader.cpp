@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/log/Log.h"
 #include "engine/resources/AssetRead.h"
@@ -716,39 +718,85 @@ SceneObject* LoadedLayout::Find(std::string_view name) const {
     return FindBelow(object->transform(), name);
 }
 
-LoadedLayout ParseLayout(Scene& scene, std::string_view text, std::string file, UiSystem& ui,
-                         const TextKeyLookup* keys, Transform* parent) {
-    std::vector<AssetError> errors;
+namespace {
+
+// A layout file as read and parsed: the JSON, or the error that stands for it.
+struct ParsedLayout {
+    std::string file;
+    std::optional<json> root;
+    std::optional<AssetError> error;
+};
+
+ParsedLayout Parse(std::string_view text, std::string file) {
     json root;
-    bool parsed = true;
     try {
         root = json::parse(text);
     } catch (const json::exception& error) {
         // Not only parse_error: a number too large for a double ("9E999999") is an out_of_range.
-        errors.emplace_back(file, "",
-                            fmt::format("malformed JSON: {}", asset::WithoutLibraryTag(error.what())));
-        parsed = false;
+        AssetError problem(file, "",
+                           fmt::format("malformed JSON: {}", asset::WithoutLibraryTag(error.what())));
+        return {std::move(file), std::nullopt, std::move(problem)};
     }
-    const std::string name = StemOf(file);
-    return Build(scene, parsed ? &root : nullptr, std::move(file), name, ui, keys, parent, std::move(errors));
+    return {std::move(file), std::move(root), std::nullopt};
 }
 
-LoadedLayout LoadLayout(Scene& scene, std::string_view resourcePath, UiSystem& ui, const TextKeyLookup* keys,
-                        Transform* parent) {
+ParsedLayout Read(std::string_view resourcePath) {
     static constexpr std::array<std::string_view, 1> kJson = {".json"};
     const auto found = Resources::Find(resourcePath, kJson);
     if (!found) {
-        const std::string file = (Resources::DataFolder() / resourcePath).string() + ".json";
-        return Build(scene, nullptr, file, StemOf(resourcePath), ui, keys, parent,
-                     {AssetError(file, "", "missing layout file; showing an empty canvas")});
+        std::string file = (Resources::DataFolder() / resourcePath).string() + ".json";
+        AssetError problem(file, "", "missing layout file; showing an empty canvas");
+        return {std::move(file), std::nullopt, std::move(problem)};
     }
     std::ifstream in(*found, std::ios::binary);
     const std::string text(std::istreambuf_iterator<char>(in), {});
     if (!in.good() && !in.eof()) {
-        return Build(scene, nullptr, found->string(), StemOf(resourcePath), ui, keys, parent,
-                     {AssetError(found->string(), "", "cannot be read; showing an empty canvas")});
+        return {found->string(), std::nullopt,
+                AssetError(found->string(), "", "cannot be read; showing an empty canvas")};
     }
-    return ParseLayout(scene, text, found->string(), ui, keys, parent);
+    return Parse(text, found->string());
+}
+
+// Screens are rebuilt with every scene load; their files are read and parsed once per data folder.
+const ParsedLayout& ReadOnce(std::string_view resourcePath) {
+    struct Cache {
+        std::uint64_t generation = 0;
+        std::map<std::string, ParsedLayout, std::less<>> layouts;
+    };
+    static Cache cache;
+    if (const std::uint64_t generation = Resources::generation(); generation != cache.generation) {
+        cache.layouts.clear();
+        cache.generation = generation;
+    }
+    if (const auto known = cache.layouts.find(resourcePath); known != cache.layouts.end()) {
+        return known->second;
+    }
+    return cache.layouts.emplace(std::string(resourcePath), Read(resourcePath)).first->second;
+}
+
+LoadedLayout BuildParsed(Scene& scene, const ParsedLayout& parsed, std::string_view name, UiSystem& ui,
+                         const TextKeyLookup* keys, Transform* parent) {
+    std::vector<AssetError> errors;
+    if (parsed.error) {
+        errors.push_back(*parsed.error);
+    }
+    return Build(scene, parsed.root ? &*parsed.root : nullptr, parsed.file, name, ui, keys, parent,
+                 std::move(errors));
+}
+
+}  // namespace
+
+LoadedLayout ParseLayout(Scene& scene, std::string_view text, std::string file, UiSystem& ui,
+                         const TextKeyLookup* keys, Transform* parent) {
+    const std::string name = StemOf(file);
+    return BuildParsed(scene, Parse(text, std::move(file)), name, ui, keys, parent);
+}
+
+LoadedLayout LoadLayout(Scene& scene, std::string_view resourcePath, UiSystem& ui, const TextKeyLookup* keys,
+                        Transform* parent) {
+    const ParsedLayout& parsed = ReadOnce(resourcePath);
+    // A missing file keeps the resource path's name, as the file's stem would be.
+    return BuildParsed(scene, parsed, StemOf(resourcePath), ui, keys, parent);
 }
 
 }  // namespace engine

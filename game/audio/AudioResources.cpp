@@ -82,6 +82,16 @@ engine::Routine AudioResources::GetAudio(Clip clip, Response response) {
         co_return;
     }
     const std::string url = SoundUrl(clip->name());
+    // Without a Sounds folder nothing is replaced: an installed game that ships none reports nothing.
+    std::error_code noFolder;
+    if (!std::filesystem::is_directory(
+            std::filesystem::path(std::string_view(url).substr(std::string_view("file://").size()))
+                .parent_path(),
+            noFolder)) {
+        _Clips()[clip] = clip;
+        response(clip);
+        co_return;
+    }
     auto request = std::make_unique<engine::MediaRequest>(
         url, clip->streamed() ? engine::AudioLoadMode::Stream : engine::AudioLoadMode::Whole);
     // A file is always answered on a later frame, however fast the reader was.

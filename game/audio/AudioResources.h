@@ -25,7 +25,9 @@ public:
     // Run the returned routine on one of the caller's components. It calls `response` once with the
     // clip to use in place of `clip`: during its first step unless a file has to be read, else on a
     // later frame. Phone and editor builds, a null clip, an already answered clip or a refused name
-    // never read a file. A streamed built-in clip (music) is replaced by a streamed file.
+    // never read a file; nor does a game without a Sounds folder beside its data folder, which keeps
+    // its clips quietly. With the folder, a missing or unreadable file is logged once. A streamed
+    // built-in clip (music) is replaced by a streamed file.
     static engine::Routine GetAudio(Clip clip, Response response);
 
     // The URL a clip's replacement file is requested from: "file://" + the folder holding the data

@@ -61,6 +61,8 @@ void RaceCameraController::FindLookTarget() {
     _lookTarget = found != nullptr ? found->gameObject().ref() : engine::Ref<engine::SceneObject>();
     Log::AssertIfNull(found, "Look target not found by name: " + m_lookTargetBoneName, &gameObject());
     if (found != nullptr) {
+        // From the station it is about to take, not from wherever the object was left.
+        PlaceAtStation();
         const engine::Vector3 direction = (LookPoint() - _transform->position()).normalized();
         _transform->rotation(engine::Quaternion::LookRotation(direction));
     }
@@ -104,7 +106,7 @@ void RaceCameraController::LateUpdate() {
     Step(time().deltaTime());
 }
 
-void RaceCameraController::Step(float deltaTime) {
+void RaceCameraController::PlaceAtStation() {
     const engine::SceneObject* player = _playerCar.get();
     if (player != nullptr && !m_useCustomAngle) {
         m_angle = AngleFor(GetCenterOfMass(), player->transform().position());
@@ -115,6 +117,10 @@ void RaceCameraController::Step(float deltaTime) {
         _transform->position(
             engine::Slerp(center->transform().position(), side->transform().position(), std::fabs(m_angle)));
     }
+}
+
+void RaceCameraController::Step(float deltaTime) {
+    PlaceAtStation();
     if (_lookTarget) {
         const engine::Vector3 direction = (LookPoint() - _transform->position()).normalized();
         const engine::Quaternion goal = engine::Quaternion::LookRotation(direction);

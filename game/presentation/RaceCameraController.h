@@ -26,8 +26,8 @@ namespace game {
 //   4. once the look target is known, the camera turns towards it (plus m_lookTargetOffset), smoothly
 //      with m_lerpRatio (LerpUtils::SmoothLerp), at once with m_useCustomAngle.
 // The look target is looked up when the race enters Starting (or when the camera is switched on
-// later than that) and the camera turns to it at once; a car without it logs "Look target not found
-// by name: <name>" and the camera then only moves.
+// later than that) and the camera, placed at its station, turns to it at once; a car without it logs
+// "Look target not found by name: <name>" and the camera then only moves.
 //
 // With one lane, or every opponent gone, there is no opponent to weigh: the centre is taken to be the
 // player's own position, which puts v along +x, the angle at 0 and the camera at its centre station.
@@ -72,6 +72,8 @@ protected:
 
 private:
     void FindLookTarget();
+    // Steps 1 to 3: the angle and the place on the stations' sphere.
+    void PlaceAtStation();
     engine::Vector3 LookPoint() const;
 
     engine::Ref<DragRaceManager> _dragRaceManager;

@@ -21,10 +21,18 @@ void SetLevel(CarInfo& info, int& level, int value, GameSettings::Property<int>&
 
 }  // namespace
 
-CarInfo::CarInfo()
-    : _speedUpgrade(GameSettings::m_Instance().m_speedUpgradesCount.m_value),
-      _nitroUpgrade(GameSettings::m_Instance().m_nitroUpgradesCount.m_value),
-      _engineUpgrade(GameSettings::m_Instance().m_engineUpgradesCount.m_value) {}
+CarInfo::CarInfo() {
+    ReadStoredLevels();
+    _onSettingsReset =
+        GameSettings::m_Instance().m_onSettingsReset.SubscribeScoped({this, &CarInfo::ReadStoredLevels});
+}
+
+void CarInfo::ReadStoredLevels() {
+    const GameSettings& settings = GameSettings::m_Instance();
+    _speedUpgrade = settings.m_speedUpgradesCount.m_value;
+    _nitroUpgrade = settings.m_nitroUpgradesCount.m_value;
+    _engineUpgrade = settings.m_engineUpgradesCount.m_value;
+}
 
 int CarInfo::m_carLevel() const {
     return int_math::Saturate(std::int64_t{_engineUpgrade} + _speedUpgrade + _nitroUpgrade);

@@ -14,7 +14,10 @@ public:
     static constexpr int MAX_NITRO_LEVEL = 50;
     static constexpr int MAX_ENGINE_LEVEL = 50;
 
+    // Reads the stored levels, and reads them again when the profile is reset.
     CarInfo();
+    CarInfo(const CarInfo&) = delete;
+    CarInfo& operator=(const CarInfo&) = delete;
 
     Message<int> m_onSpeedChanged;
     Message<int> m_onNitroChanged;
@@ -31,9 +34,14 @@ public:
     int m_carLevel() const;
 
 private:
+    // The stored levels, also after a profile reset, which takes them back to their defaults without
+    // saving or announcing them: the scene reloaded after a reset shows them.
+    void ReadStoredLevels();
+
     int _speedUpgrade;
     int _nitroUpgrade;
     int _engineUpgrade;
+    Subscription _onSettingsReset;
 };
 
 // Binds a CarInfo, created when first needed.

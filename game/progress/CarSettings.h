@@ -30,6 +30,8 @@ struct CarSettings {
         std::string m_nitroLoop;
     };
     std::string m_displayName;
+    // The car's model: a glTF binary in the data folder ("Models/Car01.glb").
+    std::string m_model;
     Colors m_colors;
     Sounds m_sounds;
 };

@@ -174,7 +174,12 @@ void GameSettings::ResetSettings() {
         property->ResetSetting();
     }
     LoadOpenedCars();
+    m_onSettingsReset.Say();
     engine::DevicePreferences().Flush();
+}
+
+int GameSettings::m_failedSaveCount() const {
+    return engine::DevicePreferences().failedFlushCount();
 }
 
 bool GameSettings::IsCarOpened(int id) const {

@@ -98,6 +98,15 @@ public:
 
     Message<bool> m_onSoundEnabledSwitch;
     Message<bool> m_onMusicEnabledSwitch;
+    // Said by ResetSettings once every value is back to its default, inside the reset's write group:
+    // the services that keep a stored value in memory (gold, levels, the learned shift table) take
+    // the defaults too, so nothing stale is saved over the fresh profile.
+    Message<> m_onSettingsReset;
+    // Said by the game host when a save failed (the store keeps the values and retries at the next
+    // save), with the number of failed saves so far: the player should hear that progress is at risk.
+    Message<int> m_onSaveFailed;
+    // Saves of the device store that failed since it opened.
+    int m_failedSaveCount() const;
 
     bool m_soundEnabled() const { return _soundEnabled.m_value; }
     void m_soundEnabled(bool value);

@@ -19,6 +19,12 @@ Player::Player(engine::di::Container& container)
             fmt::format("Player: the stored gold {} is below zero; the balance starts at 0", _goldCount));
         _goldCount = 0;
     }
+    _onSettingsReset =
+        GameSettings::m_Instance().m_onSettingsReset.SubscribeScoped({this, &Player::OnSettingsReset});
+}
+
+void Player::OnSettingsReset() {
+    _goldCount = GameSettings::m_Instance().m_goldCount.m_value;
 }
 
 void Player::m_goldCount(int value) {

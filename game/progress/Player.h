@@ -27,9 +27,13 @@ public:
     void OpenNewRandomCar();
 
 private:
+    // A profile reset takes the balance back to its default without saving it again.
+    void OnSettingsReset();
+
     int _goldCount;
     AllCars* _allCars;
     std::vector<int> _goldenCarIds;
+    Subscription _onSettingsReset;
 };
 
 // Binds a Player, created when first needed.

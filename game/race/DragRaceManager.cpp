@@ -10,6 +10,10 @@
 #include "engine/di/Container.h"
 #include "engine/math/MathUtil.h"
 #include "engine/random/Random.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/LayerMask.h"
 #include "engine/services/RemoteConfig.h"
@@ -66,6 +70,7 @@ void DragRaceManager::Inject(engine::di::Container& container) {
     _transmissionUpProbability = &container.Resolve<TransmissionUpProbability>("DragRaceManager");
     _remoteConfig = container.TryResolve<engine::RemoteConfig>();
     _player = container.TryResolve<Player>();
+    _renderer = container.TryResolve<engine::Renderer>();
 }
 
 void DragRaceManager::Awake() {
@@ -84,7 +89,8 @@ void DragRaceManager::Awake() {
             *sound, [sound](AudioResources::Clip clip) { *sound = std::move(clip); }));
     }
     if (_carInfo != nullptr) {
-        _onLevelChanged = _carInfo->m_onLevelChanged.SubscribeScoped(&DragRaceManager::OnLevelChanged);
+        _onLevelChanged =
+            _carInfo->m_onLevelChanged.SubscribeScoped({this, &DragRaceManager::OnLevelChanged});
     }
     ON_CREATE.Say(this);
 }
@@ -420,10 +426,37 @@ void DragRaceManager::OnSlowMotionTrigger(CarEngine& car) {
 }
 
 void DragRaceManager::KeepScreenShot() {
-    const auto [width, height] =
-        RaceRules::FinishPictureSize(m_mainCameraPixelWidth, m_mainCameraPixelHeight);
+    engine::Camera* camera = _renderer != nullptr ? m_mainCamera.get() : nullptr;
+    std::int32_t cameraWidth = m_mainCameraPixelWidth;
+    std::int32_t cameraHeight = m_mainCameraPixelHeight;
+    if (camera != nullptr && camera->targetTexture() == nullptr) {
+        // The camera may not have drawn yet (a headless picture); it draws on the renderer's screen.
+        camera->screenSize(_renderer->screenSize());
+    }
+    if (camera != nullptr && camera->pixelWidth() > 0 && camera->pixelHeight() > 0) {
+        cameraWidth = camera->pixelWidth();
+        cameraHeight = camera->pixelHeight();
+    }
+    const auto [width, height] = RaceRules::FinishPictureSize(cameraWidth, cameraHeight);
     _finishScreenShotWidth = width;
     _finishScreenShotHeight = height;
+    if (camera == nullptr) {
+        return;
+    }
+    // Drawn once into a target of the picture's size, only the screenshot layers, then copied out; the
+    // camera gets its own mask and output back and the target goes.
+    const std::uint32_t mask = camera->cullingMask();
+    std::shared_ptr<engine::RenderTarget> output = camera->targetTexture();
+    auto target = std::make_shared<engine::RenderTarget>(width, height, 24);
+    camera->cullingMask(m_screenshotLayerMask);
+    camera->targetTexture(target);
+    _renderer->RenderCamera(*camera);
+    engine::Bitmap picture;
+    if (_renderer->ReadPixels(*target, picture)) {
+        _finishScreenShot = std::make_shared<engine::Texture>(std::move(picture), "FinishScreenShot");
+    }
+    camera->cullingMask(mask);
+    camera->targetTexture(std::move(output));
 }
 
 void DragRaceManager::GameOver() {

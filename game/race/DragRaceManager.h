@@ -15,9 +15,12 @@
 
 namespace engine {
 class AudioClip;
+class Camera;
 class AudioSource;
 class VirtualCamera;
 class RemoteConfig;
+class Renderer;
+class Texture;
 }  // namespace engine
 
 namespace game {
@@ -65,11 +68,14 @@ public:
     engine::Ref<engine::Component> m_garageMenuView;
     engine::Ref<engine::VirtualCamera> m_garageCamera;
     engine::Ref<engine::VirtualCamera> m_raceCamera;
+    // The rendering camera that takes the finish picture; none in a race without a renderer.
+    engine::Ref<engine::Camera> m_mainCamera;
     float m_near1CarSoundsVolume = 0.5f;  // the opponent two lanes below the player's
     float m_near2CarSoundsVolume = 0.2f;  // the opponent one lane below the player's
     std::string m_carsLayerName;
     std::uint32_t m_screenshotLayerMask = 0;
-    // The main camera's size in pixels, which the finish picture is sized from.
+    // The main camera's size in pixels, which the finish picture is sized from when there is no
+    // camera drawing on a screen to measure.
     std::int32_t m_mainCameraPixelWidth = 0;
     std::int32_t m_mainCameraPixelHeight = 0;
     // Plays the countdown's sounds (none: the countdown is silent).
@@ -109,6 +115,8 @@ public:
     // The finish picture's size in pixels (0 x 0 until the player finishes).
     std::int32_t m_finishScreenShotWidth() const { return _finishScreenShotWidth; }
     std::int32_t m_finishScreenShotHeight() const { return _finishScreenShotHeight; }
+    // The finish picture itself, from the player's finish on; null in a race without a renderer.
+    const std::shared_ptr<engine::Texture>& m_finishScreenShot() const { return _finishScreenShot; }
     bool m_isSlowmotion() const { return _isSlowmotion; }
 
     // Whether a lane's car plays sounds, and their volume scale: only the player's lane and the two
@@ -120,8 +128,9 @@ public:
     static LaneSounds GetLaneSounds(std::int32_t lane, std::int32_t playerLane, float near1CarSoundsVolume,
                                     float near2CarSoundsVolume);
 
-    // Resets the difficulty clock: every level bought restarts the curves at 0 races.
-    static void OnLevelChanged(std::int32_t level);
+    // Resets the difficulty clock: every level bought restarts the curves at 0 races. Each manager
+    // follows the levels with a callback of its own, so a manager that ends never ends another's.
+    void OnLevelChanged(std::int32_t level);
 
 protected:
     void Awake() override;
@@ -159,6 +168,8 @@ private:
     const engine::RemoteConfig* _remoteConfig = nullptr;
     // Optional: without a player nothing is paid (tests of the race alone).
     Player* _player = nullptr;
+    // Optional: a front end that draws binds its renderer; headless races only size the finish picture.
+    engine::Renderer* _renderer = nullptr;
 
     std::vector<RaceCarInfo*> _raceCars;
     engine::Ref<engine::SceneObject> m_playerCar_;
@@ -169,6 +180,7 @@ private:
     bool _isSlowmotion = false;
     std::int32_t _finishScreenShotWidth = 0;
     std::int32_t _finishScreenShotHeight = 0;
+    std::shared_ptr<engine::Texture> _finishScreenShot;
     std::int32_t _playerPlace = 0;
     std::int32_t _reward = 0;
 };

@@ -58,6 +58,8 @@ TransmissionUpProbability::TransmissionUpProbability(Settings settings) : _setti
         _settings.m_maxTapSaves = 0;
     }
     LoadData();
+    _onSettingsReset = GameSettings::m_Instance().m_onSettingsReset.SubscribeScoped(
+        {this, &TransmissionUpProbability::LoadData});
 }
 
 void TransmissionUpProbability::LoadData() {
@@ -81,15 +83,23 @@ void TransmissionUpProbability::LoadData() {
                                        kStoreKey, i, cells.size(), RARITIES_COUNT));
                 continue;
             }
-            auto& row = _transmissionRarities[i];
+            std::vector<int> row;
             for (std::size_t j = 0; j < cells.size(); ++j) {
                 const auto count = TryParseInt32(cells[j]);
                 if (!count) {
                     Log::Error(fmt::format("{}: row {} count {} is not a number ('{}'); read as 0", kStoreKey,
                                            i, j, cells[j]));
+                } else if (*count < 0) {
+                    // A negative count would make the running sums fall and the draw pick grades no
+                    // shift ever earned.
+                    Log::Error(fmt::format("{}: row {} count {} is negative ({}); the row starts afresh",
+                                           kStoreKey, i, j, *count));
+                    row.clear();
+                    break;
                 }
                 row.push_back(count.value_or(0));
             }
+            _transmissionRarities[i] = std::move(row);
         }
     }
     for (auto& row : _transmissionRarities) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/di/Container.h"
+#include "game/core/Message.h"
 #include "game/race/TransmissionUpRarity.h"
 
 namespace game {
@@ -21,7 +22,10 @@ public:
         int m_maxTapSaves = 10;  // largest row total allowed before a new shift is added; 0 or more
     };
 
+    // Loads the stored table, and loads it again when the profile is reset.
     explicit TransmissionUpProbability(Settings settings);
+    TransmissionUpProbability(const TransmissionUpProbability&) = delete;
+    TransmissionUpProbability& operator=(const TransmissionUpProbability&) = delete;
 
     // A random grade for a shift out of `transmission`.
     TransmissionUpRarity GetTransmissionUpRarity(int transmission);
@@ -45,6 +49,7 @@ private:
     std::vector<std::vector<int>> _transmissionRarities;
     std::vector<std::vector<float>> _optimizedData;
     Settings _settings;
+    Subscription _onSettingsReset;
 };
 
 // Creates the model with the designer's settings (loading the stored table at once) and binds it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/di/Container.h"
 #include "engine/input/Input.h"
@@ -23,6 +24,7 @@
 #include "game/ui/BoxView.h"
 #include "game/ui/CarouselRules.h"
 #include "game/ui/UiAudio.h"
+#include "game/util/IntMath.h"
 
 namespace game {
 
@@ -145,7 +147,8 @@ void GarageMenuView::FillCarsInGarage() {
     }
     if (anyClosed && m_boxTemplate.build) {
         const int level = _carInfo->m_carLevel();
-        _onLevelUpdate = level - (level % 10) + 10;
+        // The next tenth level; at the top of the int range there is none beyond it.
+        _onLevelUpdate = int_math::Saturate(std::int64_t{level} - level % 10 + 10);
         engine::SceneObject& box = _container->Instantiate(m_boxTemplate, gameObject().scene(), carousel);
         box.transform().localRotation(engine::Quaternion::identity());
         box.transform().localPosition({m_step * static_cast<float>(_garageCars.size()), 0.0f, 0.0f});

@@ -16,6 +16,7 @@
 #include "game/progress/GameSettings.h"
 #include "game/progress/Player.h"
 #include "game/ui/Grayscale.h"
+#include "game/util/IntMath.h"
 
 namespace game {
 
@@ -35,8 +36,10 @@ void UpgradeButtonsView::Awake() {
 }
 
 void UpgradeButtonsView::OnEnable() {
+    // Remote prices come from outside: positive, and a million gold a level is far past any tuning.
+    constexpr std::int32_t kMaxCost = 1'000'000;
     const auto read = [this](const char* key, std::int32_t fallback) {
-        return _remoteConfig != nullptr ? _remoteConfig->GetInt(key, fallback) : fallback;
+        return _remoteConfig != nullptr ? _remoteConfig->GetInt(key, fallback, 1, kMaxCost) : fallback;
     };
     _upgradeSpeedCost = read("UpgradeSpeedCost", kDefaultSpeedCost);
     _upgradeNitroCost = read("UpgradeNitroCost", kDefaultNitroCost);
@@ -88,7 +91,7 @@ void UpgradeButtonsView::UpdateLocalize() {
     const Localizator& localizator = Localizator::m_Instance();
     const auto level = [&](const engine::Ref<engine::Text>& label, int current) {
         if (engine::Text* text = label.get()) {
-            text->text(localizator.Localize("Menu.Level", current + 1));
+            text->text(localizator.Localize("Menu.Level", std::int64_t{current} + 1));
             localizator.UpdateFont(text);
         }
     };
@@ -103,7 +106,7 @@ void UpgradeButtonsView::Buy(std::int32_t cost, void (CarInfo::*setLevel)(int),
     Log::AssertIfFalse(gold >= cost, fmt::format("cost({0}) > _player.m_goldCount({1})", cost, gold));
     // The level and the price are one purchase on disk.
     GameSettings::WriteGroup group;
-    (_carInfo->*setLevel)((_carInfo->*level)() + 1);
+    (_carInfo->*setLevel)(int_math::SaturatingAdd((_carInfo->*level)(), 1));
     _player->m_goldCount(_player->m_goldCount() - cost);
 }
 

@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 #include <fmt/ostream.h>
 
-#include <unistd.h>
+#include <stdlib.h>
 #include <algorithm>
 #include <array>
-#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <ostream>
 #include <stdexcept>
 
@@ -20,6 +22,8 @@
 #include "game/progress/Player.h"
 #include "game/race/CarEngine.h"
 #include "game/race/RaceCarInfo.h"
+#include "game/util/IntMath.h"
+#include "host/DeviceStore.h"
 #include "host/sim/PlayerBot.h"
 #include "host/sim/PlayerControl.h"
 
@@ -52,11 +56,19 @@ const char* Name(CountdownState state) {
     return state == CountdownState::Started ? "Started" : "Waiting";
 }
 
+// A folder no earlier run can have left behind, so that every run without a store starts afresh.
 std::filesystem::path FreshStorePath() {
-    static std::atomic<int> counter{0};
-    return std::filesystem::temp_directory_path() / fmt::format("dragrace-sim-{}-{}", ::getpid(), counter++) /
-           "prefs.sqlite";
+    std::string folder = (std::filesystem::temp_directory_path() / "dragrace-sim-XXXXXX").string();
+    if (::mkdtemp(folder.data()) == nullptr) {
+        throw std::runtime_error(
+            fmt::format("cannot make a fresh store folder '{}': {}", folder, std::strerror(errno)));
+    }
+    return std::filesystem::path(folder) / "prefs.sqlite";
 }
+
+// Remote values come from outside: a price is positive, and a million gold a level is far past any
+// tuning.
+constexpr int kMaxUpgradeCost = 1'000'000;
 }  // namespace
 
 // Follows one car's engine: shifts and nitro.
@@ -121,7 +133,16 @@ GameRun::GameRun(GameRunOptions options)
         options_.recordEvents = true;
         events_.StreamTo(options_.eventsFile);
     }
-    engine::SetDevicePreferencesPath(storePath_);
+    try {
+        OpenDeviceStore(storePath_, options_.durable ? engine::PreferenceStore::Durability::Full
+                                                     : engine::PreferenceStore::Durability::Normal);
+    } catch (...) {
+        if (ownsStore_) {
+            std::error_code ignored;
+            std::filesystem::remove_all(storePath_.parent_path(), ignored);
+        }
+        throw;
+    }
     // First use creates the settings (counting the launch); later runs in the process reload them.
     game::GameSettings::m_Instance().LoadSettings();
     engine::Random::Seed(options_.seed);
@@ -129,7 +150,10 @@ GameRun::GameRun(GameRunOptions options)
         storeObserver_ = engine::DevicePreferences().AddWriteObserver(
             [this](const engine::PreferenceStore::Write& write) { OnStoreWrite(write); });
     }
-    host_ = std::make_unique<GameHost>(GameHostOptions{options_.audio});
+    GameHostOptions hostOptions;
+    hostOptions.renderer = options_.renderer;
+    hostOptions.audio = options_.audio;
+    host_ = std::make_unique<GameHost>(hostOptions);
 }
 
 GameRun::~GameRun() {
@@ -149,6 +173,18 @@ GameRun::~GameRun() {
         std::error_code ignored;
         std::filesystem::remove_all(storePath_.parent_path(), ignored);
     }
+}
+
+void GameRun::FlushStore() {
+    engine::DevicePreferences().Flush();
+}
+
+int GameRun::failedFlushCount() const {
+    return engine::DevicePreferences().failedFlushCount();
+}
+
+bool GameRun::storePending() const {
+    return engine::DevicePreferences().HasPendingChanges();
 }
 
 void GameRun::OnStoreWrite(const engine::PreferenceStore::Write& write) {
@@ -228,17 +264,28 @@ void GameRun::BuyCheapestUpgrade(RaceResult& result) {
         int cost;
         void (*buy)(game::CarInfo&);
     };
+    using game::int_math::SaturatingAdd;
+    using game::int_math::SaturatingMul;
+    // The price of the next level: the remote price times the level it buys, as the garage asks.
+    const auto price = [&remote](const char* key, int defaultCost, int level) {
+        return SaturatingMul(remote.GetInt(key, defaultCost, 1, kMaxUpgradeCost), SaturatingAdd(level, 1));
+    };
     const std::array<Offer, 3> offers = {{
-        {"speed", remote.GetInt("UpgradeSpeedCost", 300) * (carInfo.m_speedUpgrade() + 1),
-         [](game::CarInfo& info) { info.m_speedUpgrade(info.m_speedUpgrade() + 1); }},
-        {"nitro", remote.GetInt("UpgradeNitroCost", 200) * (carInfo.m_nitroUpgrade() + 1),
-         [](game::CarInfo& info) { info.m_nitroUpgrade(info.m_nitroUpgrade() + 1); }},
-        {"engine", remote.GetInt("UpgradeEngineCost", 300) * (carInfo.m_engineUpgrade() + 1),
-         [](game::CarInfo& info) { info.m_engineUpgrade(info.m_engineUpgrade() + 1); }},
+        {"speed", price("UpgradeSpeedCost", 300, carInfo.m_speedUpgrade()),
+         [](game::CarInfo& info) { info.m_speedUpgrade(SaturatingAdd(info.m_speedUpgrade(), 1)); }},
+        {"nitro", price("UpgradeNitroCost", 200, carInfo.m_nitroUpgrade()),
+         [](game::CarInfo& info) { info.m_nitroUpgrade(SaturatingAdd(info.m_nitroUpgrade(), 1)); }},
+        {"engine", price("UpgradeEngineCost", 300, carInfo.m_engineUpgrade()),
+         [](game::CarInfo& info) { info.m_engineUpgrade(SaturatingAdd(info.m_engineUpgrade(), 1)); }},
     }};
+    const std::array<int, 3> levels = {carInfo.m_speedUpgrade(), carInfo.m_nitroUpgrade(),
+                                       carInfo.m_engineUpgrade()};
     const Offer* cheapest = nullptr;
-    for (const Offer& offer : offers) {
-        if (offer.cost <= player.m_goldCount() && (cheapest == nullptr || offer.cost < cheapest->cost)) {
+    for (std::size_t i = 0; i < offers.size(); ++i) {
+        const Offer& offer = offers[i];
+        // A level at the top of its type has no next level to sell.
+        if (levels[i] < INT_MAX && offer.cost <= player.m_goldCount() &&
+            (cheapest == nullptr || offer.cost < cheapest->cost)) {
             cheapest = &offer;
         }
     }
@@ -374,6 +421,7 @@ RaceResult GameRun::EndRace() {
     auto& carInfo = project().Resolve<game::CarInfo>();
     auto& gold = project().Resolve<game::Player>();
     result.finished = manager_->m_raceState.m_curState() == RaceState::GameOver;
+    result.finishPicture = manager_->m_finishScreenShot();
     if (result.finished) {
         result.place = manager_->m_playerPlace();
         result.time = race.player->m_raceTime;

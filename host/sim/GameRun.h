@@ -17,6 +17,11 @@
 #include "host/sim/EventLog.h"
 #include "host/sim/InputScript.h"
 
+namespace engine {
+class Renderer;
+class Texture;
+}  // namespace engine
+
 namespace engine::di {
 class Container;
 }
@@ -25,7 +30,8 @@ namespace host::sim {
 
 struct GameRunOptions {
     std::uint64_t seed = 1;
-    // The device store to play on; empty: a fresh one that is removed when the run ends.
+    // The device store to play on; empty: a fresh one in a new temporary folder, removed when the run
+    // ends.
     std::filesystem::path storePath;
     // The player: the bot with a skill, the bot aiming at one grade, or a recorded input.
     float botSkill = 1.0f;
@@ -33,6 +39,9 @@ struct GameRunOptions {
     std::optional<InputScript> input;
     // Between races, buy the cheapest upgrade the gold pays for, as the garage would.
     bool autoUpgrade = false;
+    // Sync the store at every commit as the game does; off, a power cut may lose the last commits
+    // (a killed run still loses nothing committed).
+    bool durable = false;
     bool recordEvents = false;
     // Where the run's sound goes: by default none is built, and the races are the rules' alone; a
     // loopback device writes the whole run's mix to a WAV file.
@@ -42,6 +51,8 @@ struct GameRunOptions {
     std::filesystem::path eventsFile;
     // Tells each race for a person to follow.
     std::ostream* verbose = nullptr;
+    // Draws the race's presentation and its finish picture (see GameHostOptions); none: headless.
+    engine::Renderer* renderer = nullptr;
 };
 
 struct RaceResult {
@@ -54,9 +65,10 @@ struct RaceResult {
     int speedLevel = 0;
     int nitroLevel = 0;
     int engineLevel = 0;
-    float topSpeed = 0.0f;                                // the player's highest speed as the HUD shows it
-    std::vector<game::TransmissionUpRarity> shiftGrades;  // the player's graded shifts, the launch first
-    std::string upgrade;                                  // what was bought before the race
+    float topSpeed = 0.0f;                                 // the player's highest speed as the HUD shows it
+    std::vector<game::TransmissionUpRarity> shiftGrades;   // the player's graded shifts, the launch first
+    std::string upgrade;                                   // what was bought before the race
+    std::shared_ptr<const engine::Texture> finishPicture;  // with a renderer, once the player finished
 };
 
 // Whole games without a window, started as the game starts (boot scene, services, scene queue) and
@@ -69,6 +81,8 @@ public:
     // A race the player never finishes is given up after this much scene time.
     static constexpr double kMaxRaceSeconds = 300.0;
 
+    // Opens the store first: throws engine::StoreError when it cannot be played on (in use, not
+    // writable, of a newer version, unreadable), leaving it untouched.
     explicit GameRun(GameRunOptions options);
     ~GameRun();
     GameRun(const GameRun&) = delete;
@@ -86,6 +100,12 @@ public:
     const EventLog& events() const { return events_; }
     EventLog& events() { return events_; }
     const std::filesystem::path& storePath() const { return storePath_; }
+    // Saves whatever is still pending now, rather than when the run ends.
+    void FlushStore();
+    // Saves of the store that failed so far (each one's values stayed pending for the next save), and
+    // whether some values are still not on disk.
+    int failedFlushCount() const;
+    bool storePending() const;
     engine::Engine& engine() { return host_->engine(); }
     engine::di::Container& project() { return host_->project(); }
 

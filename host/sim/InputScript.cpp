@@ -1,14 +1,18 @@
 #include "host/sim/InputScript.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 #include <stdexcept>
 
+#include "host/sim/CommandLine.h"
 #include "host/sim/PlayerControl.h"
 
 namespace host::sim {
@@ -25,13 +29,55 @@ std::string_view Trim(std::string_view text) {
 }  // namespace
 
 InputScript InputScript::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error(fmt::format("{}: cannot be read", file.string()));
+    const auto fail = [&](std::string_view problem) {
+        throw std::runtime_error(fmt::format("{}: {}", file.string(), problem));
+    };
+    // Non-blocking, so that opening a FIFO does not wait for a writer before it can be refused.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        fail(fmt::format("cannot be read: {}", std::strerror(errno)));
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        fail(fmt::format("cannot be read: {}", std::strerror(errno)));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        fail("not a regular file; an input script is read from a file, not a device, FIFO or folder");
+    }
+    const auto tooLarge = [&] {
+        fail(fmt::format("larger than {} MiB, the most an input script may be", kMaxFileBytes >> 20));
+    };
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxFileBytes) {
+        tooLarge();
+    }
+    // One byte more than allowed tells a file that grew since fstat.
+    std::string text(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t size = 0;
+    while (size < text.size()) {
+        const ssize_t got = ::read(fd, text.data() + size, text.size() - size);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            fail(fmt::format("cannot be read: {}", std::strerror(errno)));
+        }
+        if (got == 0) {
+            break;
+        }
+        size += static_cast<std::size_t>(got);
+        if (size > kMaxFileBytes) {
+            tooLarge();
+        }
+        if (size == text.size()) {
+            text.resize(std::min(text.size() * 2, kMaxFileBytes + 1));
+        }
+    }
+    text.resize(size);
+    return Parse(text, file.string());
 }
 
 InputScript InputScript::Parse(std::string_view text, const std::string& source) {
@@ -60,12 +106,12 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source)
             std::from_chars(timeText.data(), timeText.data() + timeText.size(), event.time);
         if (error != std::errc{} || ptr != timeText.data() + timeText.size() || !std::isfinite(event.time) ||
             event.time < 0.0) {
-            fail(fmt::format("bad time \"{}\"", timeText));
+            fail(fmt::format("bad time {}", Quote(timeText)));
         }
         if (action == "press") {
             event.press = true;
         } else if (action != "release") {
-            fail(fmt::format("unknown action \"{}\"", action));
+            fail(fmt::format("unknown action {}", Quote(action)));
         }
         script.events_.push_back(event);
     }
@@ -75,6 +121,9 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source)
 }
 
 void ScriptPlayer::Apply(double sceneTime, PlayerControl& control) {
+    if (!control.available()) {
+        return;
+    }
     const auto& events = script_.events();
     while (next_ < events.size() && events[next_].time <= sceneTime) {
         if (events[next_].press) {

@@ -19,7 +19,12 @@ public:
         bool press = false;
     };
 
-    // Throws std::runtime_error naming the file and line of the first bad line.
+    // The largest script file read.
+    static constexpr std::size_t kMaxFileBytes = 16u << 20;
+
+    // Reads a regular file of at most kMaxFileBytes (a device or a FIFO is refused without reading it).
+    // Throws std::runtime_error naming the file, and the line of the first bad line, quoting at most
+    // 80 characters of the bad token.
     static InputScript Load(const std::filesystem::path& file);
     static InputScript Parse(std::string_view text, const std::string& source);
 
@@ -33,7 +38,8 @@ private:
 class ScriptPlayer {
 public:
     explicit ScriptPlayer(const InputScript& script) : script_(script) {}
-    // Applies every event due by sceneTime.
+    // Applies every event due by sceneTime. Events fall due before the control exists (a press at time
+    // 0, before the race has placed the player's car) wait for the first frame in which it does.
     void Apply(double sceneTime, PlayerControl& control);
 
 private:

@@ -20,6 +20,8 @@ public:
     void Press();
     void Release();
     bool pressed() const { return pressed_; }
+    // Whether the race has placed the player's car, whose driver the control works.
+    bool available() { return Player() != nullptr; }
 
 private:
     game::CarPlayer* Player();

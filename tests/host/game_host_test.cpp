@@ -1,6 +1,10 @@
 #include "host/GameHost.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -130,11 +134,70 @@ TEST(GameHostAssets, ARaceSceneThatCannotBeBuiltIsReportedNotRaced) {
     game::GameSettings::m_Instance().LoadSettings();
     {
         GameHost host;
-        EXPECT_THROW(host.WaitForRaceScene(), std::runtime_error);
+        try {
+            host.WaitForRaceScene();
+            ADD_FAILURE() << "the race scene opened";
+        } catch (const std::runtime_error& e) {
+            // Stopped with the scene manager's error as soon as the load failed, not at the time-out.
+            const std::string what = e.what();
+            EXPECT_NE(what.find(content::kRaceScenePath), std::string::npos) << what;
+            EXPECT_NE(what.find("Track.json: field 'm_laneCount'"), std::string::npos) << what;
+            EXPECT_EQ(host.sceneLoadError(), what);
+            EXPECT_LT(host.engine().time().frameCount(), 30);
+        }
     }
     EXPECT_TRUE(log.Contains("Track.json: field 'm_laneCount'"));
     engine::SetDevicePreferencesPath({});
     engine::Resources::SetDataFolder({});
+}
+
+// A disk that takes no more bytes than the store's files hold (the child's file size limit): the save
+// fails, and the host logs it once and says it to whoever shows the player a warning.
+TEST(GameHostSaves, AFailedSaveIsLoggedAndSaidWithTheCount) {
+    engine::testing::TempDir dir;
+    const auto file = dir / "prefs.sqlite";
+    {
+        engine::PreferenceStore store(file);
+        store.SetInt("GameSettings#goldCount", 1);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const auto report = [&]() -> int {
+            engine::CaptureLogSink log;
+            signal(SIGXFSZ, SIG_IGN);
+            engine::SetDevicePreferencesPath(file);
+            game::GameSettings::m_Instance().LoadSettings();
+            GameHost host;
+            host.WaitForRaceScene();
+            std::vector<int> said;
+            const game::Subscription failed = game::GameSettings::m_Instance().m_onSaveFailed.SubscribeScoped(
+                {&said, [](std::vector<int>* counts, int count) { counts->push_back(count); }});
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            const rlimit full{static_cast<rlim_t>(std::filesystem::file_size(file.string() + "-wal")),
+                              limit.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &full);
+            // Two saves fail: the padding's, then the gold's, which still carries the padding.
+            engine::DevicePreferences().SetString("padding", std::string(64 * 1024, 'x'));
+            engine::DevicePreferences().Flush();
+            host.project().Resolve<game::Player>().m_goldCount(64 * 1024);
+            host.Frames(2);
+            if (host.failedSaveCount() != 2 || said != std::vector<int>{2} ||
+                log.Count(engine::LogLevel::Warning, "GameHost: the progress could not be saved") != 1) {
+                return 1;
+            }
+            setrlimit(RLIMIT_FSIZE, &limit);
+            return engine::DevicePreferences().Flush() ? 0 : 2;
+        }();
+        _exit(report);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    engine::PreferenceStore store(file, engine::PreferenceStore::OpenMode::ReadOnly);
+    EXPECT_EQ(store.GetInt("GameSettings#goldCount"), 64 * 1024);  // kept and saved once there was room
 }
 
 }  // namespace

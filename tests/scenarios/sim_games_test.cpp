@@ -13,6 +13,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/prefs/DevicePreferences.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "host/sim/GameRun.h"
 #include "host/sim/InputScript.h"
 
@@ -203,6 +204,46 @@ TEST(SimGamesTest, AnInputThatNeverRevsIsGivenUp) {
     EXPECT_FALSE(results[0].finished);
     EXPECT_EQ(engine::DevicePreferences().GetInt("GameSettings#gamesCount"), 0);
     EXPECT_EQ(engine::DevicePreferences().GetInt("GameSettings#goldCount"), 0);
+}
+
+TEST(SimGamesTest, APressAtTimeZeroIsAppliedOnceTheControlExists) {
+    // The press lands before the race has placed the player's car; it waits for the car, so the
+    // engine revs, the countdown runs and the race ends, held in first gear all the way.
+    StoreFile store;
+    GameRunOptions options;
+    options.storePath = store.path();
+    options.input = InputScript::Parse("0 press\n", "held from the start");
+    const auto results = Play(options, 1);
+    ASSERT_TRUE(results[0].finished);
+    ASSERT_EQ(results[0].shiftGrades.size(), 1u);  // the launch only
+    EXPECT_EQ(engine::DevicePreferences().GetInt("GameSettings#gamesCount"), 1);
+}
+
+TEST(SimGamesTest, TheDefaultStoreIsAlwaysFresh) {
+    // Folders a crashed earlier run of this process id could have left, holding old progress (each
+    // test runs in a process of its own, whose first runs would have taken these).
+    std::vector<std::filesystem::path> leftOvers;
+    for (int i = 0; i < 3; ++i) {
+        leftOvers.push_back(std::filesystem::temp_directory_path() /
+                            ("dragrace-sim-" + std::to_string(::getpid()) + "-" + std::to_string(i)));
+        std::filesystem::remove_all(leftOvers.back());
+        engine::PreferenceStore(leftOvers.back() / "prefs.sqlite").SetInt("GameSettings#goldCount", 99999);
+    }
+    std::filesystem::path used;
+    std::vector<RaceResult> results;
+    {
+        engine::CaptureLogSink quiet;
+        GameRun run({});
+        used = run.storePath();
+        results.push_back(run.RunRace());
+    }
+    for (const auto& folder : leftOvers) {
+        EXPECT_NE(used.parent_path(), folder);
+        std::filesystem::remove_all(folder);
+    }
+    ASSERT_TRUE(results[0].finished);
+    EXPECT_EQ(results[0].gold, results[0].reward);              // nothing carried over
+    EXPECT_FALSE(std::filesystem::exists(used.parent_path()));  // and nothing left behind
 }
 
 TEST(InputScriptTest, BadLinesNameTheFileAndLine) {

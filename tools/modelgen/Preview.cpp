@@ -201,6 +201,29 @@ Image CarSheet(const std::vector<const LoadedModel*>& cars) {
     return image;
 }
 
+Image AppIcon(const LoadedModel& car, int size) {
+    Image image(size, size);
+    const int horizon = size * 11 / 20;
+    FillBackground(image, 0, 0, size, horizon, {0.16f, 0.38f, 0.8f}, {0.62f, 0.78f, 0.95f});
+    FillBackground(image, 0, horizon, size, size - horizon, {0.2f, 0.21f, 0.24f}, {0.12f, 0.12f, 0.14f});
+    // A white lane line towards the horizon, as the race sees its strip.
+    for (int row = horizon; row < size; ++row) {
+        const float t = static_cast<float>(row - horizon) / static_cast<float>(size - horizon);
+        const int half = std::max(1, static_cast<int>(t * 0.025f * static_cast<float>(size)));
+        const int centre = size / 2 + static_cast<int>(t * 0.42f * static_cast<float>(size));
+        for (int column = std::max(0, centre - half); column < std::min(size, centre + half); ++column) {
+            auto* pixel = &image.rgb[static_cast<std::size_t>((row * size + column) * 3)];
+            pixel[0] = pixel[1] = pixel[2] = 235;
+        }
+    }
+    View view;
+    view.eye = {-6.5f, 2.6f, 7.0f};
+    view.target = {0.0f, 0.45f, 0.2f};
+    view.size = 2.5f;
+    Draw(image, car.triangles, view, 0, size / 10, size, size);
+    return image;
+}
+
 View SceneView(Vec3 eye, Vec3 target) {
     View view;
     view.eye = eye;

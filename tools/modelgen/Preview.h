@@ -55,6 +55,10 @@ Image CarPreview(const LoadedModel& car);
 // Every car from the same three-quarter front view, in rows of four, at one scale.
 Image CarSheet(const std::vector<const LoadedModel*>& cars);
 
+// The game's icon, size x size: the car from a three-quarter front view, low, on a strip of road
+// under a blue sky.
+Image AppIcon(const LoadedModel& car, int size = 256);
+
 // A race scene: the strip and scenery with `cars` (lane order) turned to race down -Z, their
 // first at carsZ and each next lane `spread` further back, seen through `view`.
 struct RaceShot {

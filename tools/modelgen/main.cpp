@@ -1,14 +1,15 @@
 // modelgen: makes the game's own models, glTF binaries, from the readable descriptions in models/.
 //
-//   modelgen --assets DIR --out DIR [--preview DIR [--look X,Y,Z:X,Y,Z]...] DESCRIPTION.json...
+//   modelgen --assets DIR --out DIR [--preview DIR [--look X,Y,Z:X,Y,Z]...] [--icon FILE] DESCRIPTION.json...
 //
 // Each description becomes OUT/<its name>.glb. With --preview, each written model is read back and
 // drawn in software into PREVIEW/<its name>.png, all cars side by side into Cars.png, and the
 // scenes with the cars on the grid into Race.png: from behind the grid and at the finish, or from
-// each --look eye:target.
+// each --look eye:target. With --icon, the first car (by name) is drawn as the game's icon.
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
         ->required();
     app.add_option("--out", out, "Where the .glb files go")->required();
     app.add_option("--preview", preview, "Also draw every model into a PNG in this folder");
+    std::filesystem::path icon;
+    app.add_option("--icon", icon, "Also draw the game's icon from the first car into this PNG file");
     std::vector<std::string> looks;
     app.add_option("--look", looks, "A view of the race scene for the preview, as eye:target (x,y,z:x,y,z)")
         ->allow_extra_args(false);
@@ -52,7 +55,7 @@ int main(int argc, char** argv) {
             const modelgen::Node root = modelgen::BuildModel(description);
             const auto glb = out / (description.name + ".glb");
             modelgen::WriteGlb(root, description.palette, glb);
-            if (!preview.empty()) {
+            if (!preview.empty() || !icon.empty()) {
                 written[description.name] = std::make_unique<modelgen::LoadedModel>(modelgen::LoadGlb(glb));
                 if (description.scene && description.scene->track && lanes.empty()) {
                     lanes = modelgen::LaneCentres(*description.scene->track);
@@ -95,6 +98,21 @@ int main(int argc, char** argv) {
                 }
                 modelgen::WritePng(modelgen::RacePreview(scene, cars, lanes, shots), preview / "Race.png");
             }
+        } catch (const std::exception& failure) {
+            std::fprintf(stderr, "modelgen: %s\n", failure.what());
+            ++failures;
+        }
+    }
+    if (!icon.empty() && failures == 0) {
+        try {
+            const auto first = std::find_if(written.begin(), written.end(), [](const auto& entry) {
+                return entry.second->Find("Wheel_FL") != nullptr;
+            });
+            if (first == written.end()) {
+                throw std::invalid_argument("--icon: no car among the descriptions to draw it from");
+            }
+            std::filesystem::create_directories(icon.parent_path());
+            modelgen::WritePng(modelgen::AppIcon(*first->second), icon);
         } catch (const std::exception& failure) {
             std::fprintf(stderr, "modelgen: %s\n", failure.what());
             ++failures;

@@ -18,13 +18,15 @@ uniform vec3 u_cameraPosition;
 out vec3 v_normal;
 out vec4 v_color;
 out vec2 v_uv;
-out float v_distance;
+// From the camera to the point: interpolates exactly, so the fragment's own distance is its length
+// (interpolating lengths would fog the near middle of a long triangle like its far corners).
+out vec3 v_fromCamera;
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     v_normal = u_normalMatrix * a_normal;
     v_color = a_color;
     v_uv = a_uv;
-    v_distance = length(world.xyz - u_cameraPosition);
+    v_fromCamera = world.xyz - u_cameraPosition;
     gl_Position = u_viewProjection * world;
 }
 )";
@@ -34,7 +36,7 @@ precision highp float;
 in vec3 v_normal;
 in vec4 v_color;
 in vec2 v_uv;
-in float v_distance;
+in vec3 v_fromCamera;
 uniform vec4 u_color;
 uniform sampler2D u_texture;
 uniform float u_lit;
@@ -53,7 +55,7 @@ void main() {
         rgb = base.rgb * (u_ambient + u_lightColor * diffuse);
     }
     if (u_fog.z > 0.5) {
-        float f = clamp((v_distance - u_fog.x) / max(u_fog.y - u_fog.x, 0.0001), 0.0, 1.0);
+        float f = clamp((length(v_fromCamera) - u_fog.x) / max(u_fog.y - u_fog.x, 0.0001), 0.0, 1.0);
         rgb = mix(rgb, u_fogColor, f);
     }
     o_color = vec4(rgb, base.a);

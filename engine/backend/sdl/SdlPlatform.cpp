@@ -53,6 +53,17 @@ SdlPlatform::SdlPlatform(const WindowOptions& options) {
     }
     sdl_ = std::make_unique<Sdl>();
     videoDriver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    // Without a usable display SDL falls back to its offscreen driver, which would run the game in a
+    // window nobody sees; that driver is only for those who ask for it.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (videoDriver_ == "offscreen" && !options.offscreen &&
+        (asked == nullptr || std::string_view(asked) != "offscreen")) {
+        sdl_.reset();
+        SDL_Quit();
+        throw PlatformError(
+            "No display to open a window on (SDL found none); set SDL_VIDEODRIVER=offscreen to run without "
+            "one");
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -193,6 +204,22 @@ void SdlPlatform::SetFullscreen(bool value) {
         log::Warning("Fullscreen cannot be " + std::string(value ? "entered" : "left") + ": " + SdlError());
     }
     UpdateSizes();
+}
+
+void SdlPlatform::SetIcon(const Bitmap& icon) {
+    if (icon.empty()) {
+        return;
+    }
+    // SDL copies the pixels; the surface only borrows them for the call.
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon.pixels.data()), icon.width,
+                                           icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        log::Warning("The window icon cannot be set: " + SdlError());
+        return;
+    }
+    SDL_SetWindowIcon(sdl_->window, surface);
+    SDL_FreeSurface(surface);
 }
 
 void SdlPlatform::Present(Renderer& renderer) {

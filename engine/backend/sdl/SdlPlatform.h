@@ -13,6 +13,7 @@
 namespace engine {
 
 class Renderer;
+struct Bitmap;
 
 // The window could not be made: no display, no OpenGL ES 3, SDL failing. The text is one line for the
 // player.
@@ -72,6 +73,8 @@ public:
 
     bool fullscreen() const;
     void SetFullscreen(bool value);
+    // The window's icon in the title bar and the task switcher (ignored where there is none).
+    void SetIcon(const Bitmap& icon);
 
     // Tells the renderer the drawable size, saves a requested screenshot, and shows the frame.
     void Present(Renderer& renderer);

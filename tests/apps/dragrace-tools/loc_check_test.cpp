@@ -1,5 +1,6 @@
 #include "apps/dragrace-tools/Commands.h"
 #include "apps/dragrace-tools/LocCheck.h"
+#include "engine/resources/Resources.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -63,13 +64,16 @@ TEST_F(LocCheckTest, EveryMessageWithTableAndRowAndExitOne) {
     const std::string empty = Write("empty.csv", "");
     EXPECT_EQ(Run({broken, empty}), 1);
     EXPECT_EQ(diagnostics_,
-              broken + ":0: Error: Localizator Parser error. Duplicated language English in file " + broken + "\n" +
-                  broken + ":1: Error: Localizator Parser Error. Line 1 does not contain localizations column for "
-                           "languages inf file " + broken + "\n" +
-                  broken + ":2: Error: Localizator Parser Error. Line 2 is empty in file " + broken + "\n" +
-                  broken + ":3: Error: Localizator parser Error. Line 3 contain more localizations columns then "
-                           "languages count in file " + broken + "\n" +
-                  empty + ": Error: Localizator Parser error. not found languages in file " + empty + "\n");
+              broken + ":0: Error: Localizator Parser error. Duplicated language English in file " + broken +
+                  "\n" + broken +
+                  ":1: Error: Localizator Parser Error. Line 1 does not contain localizations column for "
+                  "languages inf file " +
+                  broken + "\n" + broken + ":2: Error: Localizator Parser Error. Line 2 is empty in file " +
+                  broken + "\n" + broken +
+                  ":3: Error: Localizator parser Error. Line 3 contain more localizations columns then "
+                  "languages count in file " +
+                  broken + "\n" + empty + ": Error: Localizator Parser error. not found languages in file " +
+                  empty + "\n");
     EXPECT_EQ(out_, "English: 2 keys\n");
 }
 
@@ -84,9 +88,31 @@ TEST_F(LocCheckTest, UnreadableTableIsAnError) {
 TEST_F(LocCheckTest, JsonIsTheMergedResultInOrder) {
     const std::string first = Write("first.csv", ",,Russian,English\r\n,Z,\"я, ты\",\"me\r\nyou\"\r\n");
     const std::string second = Write("second.csv", ",,English\r\n,Z,other\r\n,A,\xff\r\n");
-    EXPECT_EQ(Run({first, second}, true), 0);
+    // The second table is not UTF-8: reported as the game reports it, and the check fails.
+    EXPECT_EQ(Run({first, second}, true), 1);
+    EXPECT_EQ(diagnostics_, second + ": Resources: '" + second + "' is not valid UTF-8\n");
     const auto json = nlohmann::ordered_json::parse(out_);
     EXPECT_EQ(json.dump(), R"({"Russian":{"Z":"я, ты"},"English":{"Z":"me\nyou","A":"�"}})");
+}
+
+TEST_F(LocCheckTest, ATableIsReadAsTheGameReadsIt) {
+    // A byte-order mark is dropped, as the game drops it, so the header's first language is English.
+    const std::string marked = Write("marked.csv", "\xEF\xBB\xBF,,English\r\n,A,a\r\n");
+    EXPECT_EQ(Run({marked}), 0);
+    EXPECT_EQ(out_, "English: 1 keys\n");
+    // A resource path is found in the data folder by the game's own rule: the name as given, then
+    // .txt before .csv; the game reads the .txt, so that is the table judged.
+    const fs::path data = dir_ / "data";
+    fs::create_directories(data / "Localizator");
+    std::ofstream(data / "Localizator" / "Menus.txt", std::ios::binary) << ",,English\r\n,A,\xC3\r\n";
+    std::ofstream(data / "Localizator" / "Menus.csv", std::ios::binary) << ",,English\r\n,A,a\r\n";
+    engine::Resources::SetDataFolder(data);
+    EXPECT_EQ(Run({"Localizator/Menus"}), 1);
+    engine::Resources::SetDataFolder({});
+    EXPECT_NE(diagnostics_.find("Localizator/Menus: Resources: '" +
+                                (data / "Localizator" / "Menus.txt").string() + "' is not valid UTF-8"),
+              std::string::npos)
+        << diagnostics_;
 }
 
 TEST_F(LocCheckTest, CommandLine) {
@@ -101,7 +127,8 @@ TEST_F(LocCheckTest, CommandLine) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(exitStatus, 1);
     EXPECT_EQ(nlohmann::json::parse(out), nlohmann::json::parse(R"({"English":{}})"));
-    EXPECT_NE(err.find(table + ":1: Error: Localizator Parser Error. Line 1 is empty"), std::string::npos) << err;
+    EXPECT_NE(err.find(table + ":1: Error: Localizator Parser Error. Line 1 is empty"), std::string::npos)
+        << err;
 }
 
 TEST(LocCheckShipped, ShippedTablesParseCleanly) {

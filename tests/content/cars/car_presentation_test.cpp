@@ -2,6 +2,8 @@
 // its parts come alive at the launch.
 #include "content/cars/CarPresentation.h"
 
+#include "content/cars/CarRoster.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,7 +48,7 @@ TEST(CarPresentationKit, EveryGeneratedCarGetsItsWholePresentation) {
             root = &scene.CreateObject(asset);
             root->AddComponent<game::CarEngine>();
             engine::InstantiateModel(model, scene, &root->transform(), "CarBase");
-            kit.AddTo(scene, *root, asset);
+            kit.AddTo(scene, *root, ReadCarSettings(engine::SettingsAsset::Load("Cars/" + asset)));
         }
         const game::CarView* view = root->GetComponent<game::CarView>();
         ASSERT_NE(view, nullptr);

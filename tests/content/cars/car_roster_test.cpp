@@ -6,8 +6,13 @@
 
 #include "content/audio/GameClips.h"
 #include "content/cars/CarRoster.h"
+
+#include <fmt/format.h>
+
+#include "content/world/WorldModels.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/log/Log.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Engine.h"
 #include "game/presentation/CarView.h"
 #include "game/progress/CarData.h"
@@ -47,6 +52,34 @@ TEST(CarRoster, EveryTemplateBuildsARaceableCarThatKnowsItsIdentity) {
             << id << ": a headless car has no presentation";
         EXPECT_NE(root.transform().Find("CarBase/Bone_top"), nullptr) << id;
     }
+}
+
+// Drawn, a car is its own model: the nodes the rules and the presentation bind to, with meshes.
+TEST(CarRoster, WithModelsEveryCarIsBuiltFromItsOwnModel) {
+    WorldModels models;
+    const auto cars = LoadAllCars(&models);
+    engine::Engine engine;
+    engine::Scene& scene = engine.CreateScene("Garage");
+    std::set<const engine::Mesh*> bodies;
+    for (const auto& [id, car] : cars->m_allCarsById()) {
+        engine::SceneObject& root = engine::Instantiate(car->m_template, scene);
+        EXPECT_EQ(car->m_carSettings->m_model, fmt::format("Models/Car{:02}.glb", id));
+        for (const char* path :
+             {"CarBase/Graphics/Body/Bone_top", "CarBase/Graphics/Body/Exhaust_L",
+              "CarBase/Graphics/Body/Exhaust_R", "CarBase/Graphics/Wheel_FL", "CarBase/Graphics/Wheel_FR",
+              "CarBase/Graphics/Wheel_RL", "CarBase/Graphics/Wheel_RR"}) {
+            EXPECT_NE(root.transform().Find(path), nullptr) << id << " " << path;
+        }
+        const engine::Transform* body = root.transform().Find("CarBase/Graphics/Body");
+        ASSERT_NE(body, nullptr) << id;
+        const auto* renderer = body->gameObject().GetComponent<engine::MeshRenderer>();
+        ASSERT_NE(renderer, nullptr) << id;
+        bodies.insert(renderer->mesh().get());
+    }
+    EXPECT_EQ(bodies.size(), 12u) << "every car has a body of its own";
+    EXPECT_EQ(models.size(), 12u) << "each model read once";
+    engine::Instantiate(cars->m_allCarsById().Find(1)->m_template, scene);
+    EXPECT_EQ(models.size(), 12u) << "a second race reads nothing again";
 }
 
 TEST(CarRoster, EveryCarSoundsLikeItsEngineClassWithClipsTheDataFolderHas) {

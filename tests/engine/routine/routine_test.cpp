@@ -374,6 +374,50 @@ TEST_F(Routines, AWaitConditionThatThrowsEndsTheRoutine) {
     EXPECT_THAT(trace, ElementsAre("update 1", "late 1", "update 2", "late 2"));
 }
 
+Routine CountResumes(int& resumes, bool endOfFrame) {
+    while (true) {
+        if (endOfFrame) {
+            co_await EndOfFrame{};
+        } else {
+            co_await NextFrame{};
+        }
+        ++resumes;
+    }
+}
+
+Routine WaitForever(int& tests) {
+    co_await WaitUntil{[&tests] {
+        ++tests;
+        return false;
+    }};
+}
+
+Routine Outer(int& resumes) {
+    co_await CountResumes(resumes, false);
+}
+
+// A frame resumes each waiting routine once, a nested one through its caller with one call, and
+// tests each wait condition once: counted over sixty frames.
+TEST_F(Routines, AFrameResumesEachRoutineOnceAndTestsEachConditionOnce) {
+    int nextFrame = 0;
+    int endOfFrame = 0;
+    int nested = 0;
+    int conditionTests = 0;
+    runner.StartRoutine(CountResumes(nextFrame, false));
+    runner.StartRoutine(CountResumes(endOfFrame, true));
+    runner.StartRoutine(Outer(nested));
+    runner.StartRoutine(WaitForever(conditionTests));
+    EXPECT_EQ(conditionTests, 1);  // tested at once when the wait begins
+    for (int frame = 0; frame < 60; ++frame) {
+        engine.Step(1.0f / 60.0f);
+    }
+    EXPECT_EQ(nextFrame, 60);
+    EXPECT_EQ(endOfFrame, 60);
+    EXPECT_EQ(nested, 60);
+    EXPECT_EQ(conditionTests, 61);
+    EXPECT_EQ(engine.routines().runningCount(), 4);
+}
+
 TEST_F(Routines, EmptyHandleNeverRuns) {
     RoutineHandle empty;
     EXPECT_FALSE(empty.IsRunning());

@@ -64,10 +64,8 @@ TEST_F(Destruction, DelayCountsGameTime) {
         int framesAlive;  // frames of 0.1 s that end with the object still there
     };
     const Case cases[] = {
-        {"no delay", 0.0f, 1.0f, 0},
-        {"negative delay is none", -1.0f, 1.0f, 0},
-        {"half a second", 0.5f, 1.0f, 4},
-        {"half a second at half speed", 0.5f, 0.5f, 9},
+        {"no delay", 0.0f, 1.0f, 0},      {"negative delay is none", -1.0f, 1.0f, 0},
+        {"half a second", 0.5f, 1.0f, 4}, {"half a second at half speed", 0.5f, 0.5f, 9},
         {"frozen time", 0.5f, 0.0f, 30},
     };
     for (const Case& c : cases) {
@@ -104,7 +102,8 @@ TEST_F(Destruction, ComponentAloneLeavesItsObject) {
     Destroy(doomed);
     engine.Step(kFrame);
     EXPECT_FALSE(doomedRef);
-    EXPECT_THAT(Only(journal, {"OnDisable", "OnDestroy"}), ElementsAre("doomed.OnDisable", "doomed.OnDestroy"));
+    EXPECT_THAT(Only(journal, {"OnDisable", "OnDestroy"}),
+                ElementsAre("doomed.OnDisable", "doomed.OnDestroy"));
     ASSERT_EQ(object.components().size(), 1u);
     EXPECT_EQ(object.GetComponents<Recorder>().size(), 1u);
     journal.clear();
@@ -168,6 +167,7 @@ TEST_F(Destruction, UnloadSceneDestroysItsObjectsButNotPersistentOnes) {
     EXPECT_FALSE(localRef);
     EXPECT_THAT(journal, ElementsAre("local.OnDisable", "local.OnDestroy"));
     EXPECT_TRUE(engine.scenes().empty());
+    EXPECT_TRUE(engine.loadedScenes().empty());
     EXPECT_EQ(engine.Find("Keeper"), &keeper);
     EXPECT_EQ(engine.Find("Keeper/KeeperChild"), &keeperChild);
 }
@@ -186,8 +186,20 @@ TEST_F(Destruction, UnloadDuringAFrameFinishesAtItsEnd) {
     journal.clear();
     engine.Step(kFrame);
     EXPECT_FALSE(loadedAfterCall);
-    EXPECT_THAT(journal, ElementsAre("u.FixedUpdate", "u.FixedUpdate", "u.FixedUpdate", "u.FixedUpdate",
-                                     "u.FixedUpdate", "u.Update", "u.LateUpdate", "u.OnDisable", "u.OnDestroy"));
+    EXPECT_THAT(journal,
+                ElementsAre("u.FixedUpdate", "u.FixedUpdate", "u.FixedUpdate", "u.FixedUpdate",
+                            "u.FixedUpdate", "u.Update", "u.LateUpdate", "u.OnDisable", "u.OnDestroy"));
+}
+
+TEST_F(Destruction, TheLoadedScenesAreListedInLoadOrderWithoutTheUnloadedOnes) {
+    Scene& other = engine.CreateScene("Other");
+    ASSERT_EQ(engine.loadedScenes().size(), 2u);
+    EXPECT_EQ(engine.loadedScenes()[0].get(), &scene);
+    EXPECT_EQ(engine.loadedScenes()[1].get(), &other);
+    EXPECT_THAT(engine.scenes(), ElementsAre(&scene, &other));
+    engine.UnloadScene(scene);
+    ASSERT_EQ(engine.loadedScenes().size(), 1u);
+    EXPECT_EQ(engine.loadedScenes()[0].get(), &other);
 }
 
 TEST_F(Destruction, UnloadMisuseThrows) {

@@ -112,7 +112,21 @@ TEST_F(AudioResourcesTest, NoClipIsAnsweredAtOnceAndNoResponseEndsQuietly) {
     EXPECT_EQ(log.entries().size(), 0u);
 }
 
+TEST_F(AudioResourcesTest, WithoutASoundsFolderTheBuiltInClipIsKeptQuietly) {
+    const Clip builtIn = engine::AudioClip::Tone("click", 440.0f, 0.1f);
+    // Answered during the first step: there is nothing to read.
+    EXPECT_FALSE(Request(builtIn).IsRunning());
+    EXPECT_EQ(answers, std::vector<Clip>{builtIn});
+    EXPECT_TRUE(log.entries().empty());
+    // Remembered, as a missing file is: a folder that appears later is not looked into.
+    WriteBytes(SoundFile("click"), Wav(1, 1, 8000, 16, Pcm16({100})));
+    EXPECT_FALSE(Request(builtIn).IsRunning());
+    EXPECT_EQ(answers, (std::vector<Clip>{builtIn, builtIn}));
+    EXPECT_TRUE(log.entries().empty());
+}
+
 TEST_F(AudioResourcesTest, AMissingFileLogsOnceAndTheBuiltInClipIsKept) {
+    std::filesystem::create_directories(dir / "Sounds");
     const Clip builtIn = engine::AudioClip::Tone("start2", 440.0f, 0.1f);
     const auto handle = Request(builtIn);
     EXPECT_TRUE(answers.empty());

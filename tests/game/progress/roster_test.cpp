@@ -153,6 +153,32 @@ TEST_F(PlayerTest, BalancesAndLevelsStayWithinTheirTypes) {
     EXPECT_EQ(container_->Resolve<CarInfo>().m_carLevel(), INT_MAX);
 }
 
+TEST_F(PlayerTest, AfterAProfileResetEveryValueInMemoryIsTheDefault) {
+    auto& player = MakePlayer(Roster({1, 2}, {2}));
+    auto& info = container_->Resolve<CarInfo>();
+    player.m_goldCount(500);
+    info.m_speedUpgrade(3);
+    info.m_nitroUpgrade(2);
+    info.m_engineUpgrade(1);
+    int announced = 0;
+    const Subscription gold =
+        player.m_onGoldCountChanged.SubscribeScoped({&announced, [](int* count, int) { ++*count; }});
+    settings().ResetSettings();
+    EXPECT_TRUE(store().Entries().empty());  // the reset itself saves nothing back
+    EXPECT_EQ(player.m_goldCount(), 0);
+    EXPECT_EQ(info.m_speedUpgrade(), 0);
+    EXPECT_EQ(info.m_nitroUpgrade(), 0);
+    EXPECT_EQ(info.m_engineUpgrade(), 0);
+    EXPECT_EQ(info.m_carLevel(), 0);
+    // The next reward and purchase start from the fresh profile, not from what was in memory.
+    player.m_goldCount(player.m_goldCount() + 40);
+    info.m_nitroUpgrade(info.m_nitroUpgrade() + 1);
+    EXPECT_EQ(store().GetInt("GameSettings#goldCount"), 40);
+    EXPECT_EQ(store().GetInt("GameSettings#nitroUpgradesCount"), 1);
+    EXPECT_EQ(info.m_carLevel(), 1);
+    EXPECT_EQ(announced, 1);
+}
+
 TEST_F(PlayerTest, AnUnlockedCarJoinsTheCallersCommit) {
     MakePlayer(Roster({1, 2, 3}, {3}));
     const auto onDisk = [&] {

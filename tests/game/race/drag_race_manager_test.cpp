@@ -240,6 +240,22 @@ TEST(DragRaceManagerTest, BuyingAnUpgradeRestartsTheDifficultyClock) {
     EXPECT_EQ(GameSettings::m_Instance().m_upgradeGameIndex.m_value, 7);
 }
 
+TEST(DragRaceManagerTest, AnOldManagerThatEndsAfterANewOneWokeLeavesTheNewOneFollowingTheLevels) {
+    RaceFixtureOptions options;
+    options.prepareStore = [] { engine::DevicePreferences().SetInt("GameSettings#gamesCount", 7); };
+    RaceFixture race(options);
+    engine::CaptureLogSink quiet;
+    CarInfo& carInfo = race.project->Resolve<CarInfo>();
+    // The next race's manager wakes while the old one still lives, as an additive load would have it.
+    race.sceneContainer->AddComponent<DragRaceManager>(race.scene->CreateObject("NextDragRaceManager"));
+    engine::Destroy(race.manager->gameObject());
+    race.Frames(1);
+    GameSettings::m_Instance().m_gamesCount.SetAndSave(9);
+    carInfo.m_nitroUpgrade(carInfo.m_nitroUpgrade() + 1);
+    EXPECT_EQ(GameSettings::m_Instance().m_upgradeGameIndex.m_value, 9);
+    EXPECT_EQ(engine::DevicePreferences().GetInt("GameSettings#upgradeGameIndex"), 9);
+}
+
 // Drives the player's car over the line with perfect revs; the opponents drive themselves.
 void RaceToTheFinish(RaceFixture& race) {
     race.RevUntilCountdown();

@@ -170,6 +170,38 @@ TEST_F(ShiftModelTest, MalformedStoredTables) {
     }
 }
 
+TEST_F(ShiftModelTest, ANegativeStoredCountIsReportedAndItsRowStartsAfresh) {
+    settings().m_transmissionUpRarities.m_value = "0;0;0;0;5#3;-9;0;0;12#" + Repeat("1;1;1;1;1", 8);
+    TransmissionUpProbability model({});
+    EXPECT_EQ(Counts(model, 0), (std::vector<int>{0, 0, 0, 0, 5}));
+    EXPECT_EQ(Counts(model, 1), (std::vector<int>{1, 1, 1, 1, 1}));
+    EXPECT_TRUE(log_.Contains("GameSettings#transmissionUpRarities: row 1 count 1 is negative (-9)"));
+    // The afresh row draws every grade, as a fresh row does; the table stays as stored until saved.
+    engine::Random::Seed(5);
+    std::vector<int> drawn(5, 0);
+    for (int i = 0; i < 500; ++i) {
+        ++drawn[static_cast<std::size_t>(model.GetTransmissionUpRarity(1))];
+    }
+    for (int grade = 0; grade < 5; ++grade) {
+        EXPECT_GT(drawn[static_cast<std::size_t>(grade)], 50) << "grade " << grade;
+    }
+    EXPECT_EQ(settings().m_transmissionUpRarities.m_value.substr(0, 20), "0;0;0;0;5#3;-9;0;0;1");
+}
+
+TEST_F(ShiftModelTest, AProfileResetForgetsTheLearnedTable) {
+    settings().m_transmissionUpRarities.SetAndSave("0;0;0;0;9#" + Repeat("0;0;0;0;3", 9));
+    TransmissionUpProbability model({});
+    model.TransmissionUpAtValue(0, TransmissionUpRarity::Excellent);
+    settings().ResetSettings();
+    for (int gear = 0; gear < TransmissionUpProbability::TRANSMISSION_COUNT; ++gear) {
+        EXPECT_EQ(Counts(model, gear), (std::vector<int>{1, 1, 1, 1, 1})) << "gear " << gear;
+    }
+    EXPECT_FALSE(store().HasKey("GameSettings#transmissionUpRarities"));
+    // The first save after the reset writes the fresh table, not the one learned before.
+    model.SaveData();
+    EXPECT_EQ(store().GetString("GameSettings#transmissionUpRarities"), Repeat("1;1;1;1;1", 10));
+}
+
 TEST_F(ShiftModelTest, HugeStoredCountsFadeInOneRecord) {
     settings().m_transmissionUpRarities.m_value = "2000000000;5;0;1;0#" + Repeat("1;1;1;1;1", 9);
     TransmissionUpProbability model({});

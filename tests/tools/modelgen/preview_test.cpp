@@ -41,5 +41,35 @@ TEST(Preview, SideViewShowsTheBodyOverTheWheelsOnTheGround) {
     EXPECT_TRUE(image.Covered(static_cast<int>(150.0f + 1.9f * 50.0f), 75));
 }
 
+TEST(Preview, TheIconIsTheCarWholeUnderASkyOverTheRoad) {
+    if (Sanitized()) {
+        GTEST_SKIP() << "software-rasterised pictures are checked in the release build";
+    }
+    const Image icon = AppIcon(Model("Car01"), 128);
+    ASSERT_EQ(icon.width, 128);
+    ASSERT_EQ(icon.height, 128);
+    const auto pixel = [&](int x, int y) {
+        const auto* p = &icon.rgb[static_cast<std::size_t>((y * icon.width + x) * 3)];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    const auto sky = pixel(64, 2);
+    EXPECT_GT(sky[2], sky[0] + 60) << "blue above";
+    int covered = 0, red = 0;
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            covered += icon.Covered(x, y) ? 1 : 0;
+            const auto p = pixel(x, y);
+            red += icon.Covered(x, y) && p[0] > 2 * p[1] && p[0] > 2 * p[2] ? 1 : 0;
+        }
+    }
+    EXPECT_GT(covered, 128 * 128 / 7) << "the car fills much of the icon";
+    EXPECT_GT(red, covered / 4) << "in its red";
+    // The whole car: nothing of it touches the icon's edges.
+    for (int i = 0; i < 128; ++i) {
+        EXPECT_FALSE(icon.Covered(0, i) || icon.Covered(127, i) || icon.Covered(i, 0) || icon.Covered(i, 127))
+            << i;
+    }
+}
+
 }  // namespace
 }  // namespace modelgen::test

@@ -112,6 +112,48 @@ TEST(StripModel, NumbersEveryLaneAtItsCentre) {
     }
 }
 
+// Reads each lane's painted number as a driver behind the start line sees it: looking down the
+// strip (-Z), the driver's right is +X and a digit's top is its far end.
+TEST(StripModel, LaneNumbersReadForwardsFromBehindTheStartLine) {
+    const TrackLayout track = ReadTrack();
+    const LoadedModel& strip = Model("Strip");
+    const int markings = NodeIndex(strip, "LaneMarkings");
+    const auto description = ReadJson(DescriptionsDir() / "Strip.json").at("strip");
+    const float height = description.at("number_height").get<float>();
+    const float numberZ = description.at("number_z").get<float>();
+    const auto painted = [&](float x, float z) {
+        return std::any_of(strip.triangles.begin(), strip.triangles.end(), [&](const Triangle& t) {
+            // The top faces only: a block's sides stand on edge and cover nothing from above.
+            return t.node == markings && t.points[0].y > 0.005f && t.normals[0].y > 0.9f && Covers(t, x, z);
+        });
+    };
+    static const std::map<unsigned, char> kDecode{{0x3F, '0'}, {0x06, '1'}, {0x5B, '2'}, {0x4F, '3'},
+                                                  {0x66, '4'}, {0x6D, '5'}, {0x7D, '6'}, {0x07, '7'},
+                                                  {0x7F, '8'}, {0x6F, '9'}};
+    const float width = 0.6f * height, thick = 0.16f * height;
+    for (std::size_t lane = 0; lane < track.centres.size(); ++lane) {
+        const float cx = track.centres[lane];
+        const float right = cx + 0.5f * (width - thick), left = cx - 0.5f * (width - thick);
+        const float top = numberZ - 0.5f * height + 0.5f * thick,
+                    bottom = numberZ + 0.5f * height - 0.5f * thick;
+        const float upper = numberZ - 0.25f * height, lower = numberZ + 0.25f * height;
+        // Segments a (top), b (top right), c (bottom right), d (bottom), e (bottom left), f (top left), g.
+        const std::array<std::pair<float, float>, 7> middles{{{cx, top},
+                                                              {right, upper},
+                                                              {right, lower},
+                                                              {cx, bottom},
+                                                              {left, lower},
+                                                              {left, upper},
+                                                              {cx, numberZ}}};
+        unsigned bits = 0;
+        for (std::size_t s = 0; s < middles.size(); ++s) {
+            bits |= painted(middles[s].first, middles[s].second) ? 1u << s : 0u;
+        }
+        const auto it = kDecode.find(bits);
+        EXPECT_EQ(it == kDecode.end() ? '?' : it->second, static_cast<char>('1' + lane)) << "lane " << lane;
+    }
+}
+
 TEST(StripModel, StartLineAndCheckeredFinishCrossEveryLane) {
     const TrackLayout track = ReadTrack();
     const LoadedModel& strip = Model("Strip");

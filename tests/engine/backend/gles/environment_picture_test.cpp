@@ -56,6 +56,28 @@ TEST_F(EnvironmentPicture, FogTurnsDistantSurfacesIntoTheFogColour) {
     EXPECT_TRUE(PixelIs(image, 37, 32, Color::gray()));
 }
 
+// The ground of a race is a few triangles reaching to the horizon: the fog at a pixel follows that
+// pixel's own distance, not a blend of the far corners' distances.
+TEST_F(EnvironmentPicture, FogOnOneHugeTriangleFollowsEachPixelsDistance) {
+    Camera& camera = AddCamera({0.0f, 2.0f, 0.0f});
+    camera.farClipPlane(5000.0f);
+    camera.transform().eulerAngles({30.0f, 0.0f, 0.0f});
+    auto& settings = scene.CreateObject("Settings").AddComponent<RenderSettings>();
+    settings.fog(true);
+    settings.fogColor(Color::gray());
+    settings.fogStartDistance(50.0f);
+    settings.fogEndDistance(1000.0f);
+    scene.CreateObject("Ground").AddComponent<MeshRenderer>(
+        primitives::Plane(4000.0f, 4000.0f),
+        std::make_shared<Material>("Grass", Color::green(), Shading::Unlit));
+    const Bitmap image = Draw(camera);
+    Save(image, "fog_huge_triangle");
+    // The bottom row looks at the ground about 2.3 units away, well before the fog starts; the
+    // middle row about 4 units away.
+    EXPECT_TRUE(PixelIs(image, 32, 63, Color::green()));
+    EXPECT_TRUE(PixelIs(image, 32, 32, Color::green()));
+}
+
 TEST_F(EnvironmentPicture, AMaterialCanStayClearOfFog) {
     Camera& camera = AddCamera(Vector3::zero());
     auto& settings = scene.CreateObject("Settings").AddComponent<RenderSettings>();

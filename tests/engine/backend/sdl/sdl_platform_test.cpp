@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace engine {
 namespace {
@@ -25,6 +26,22 @@ TEST(SdlPlatform, WithoutOpenGlEsThereIsOneClearMessage) {
         setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
     } else {
         unsetenv("SDL_VIDEODRIVER");
+    }
+}
+
+// SDL falls back to its offscreen driver when no display answers; a game would then run unseen.
+TEST(SdlPlatform, WithoutADisplayTheWindowIsRefusedUnlessOffscreenIsAsked) {
+    const testing::ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+    const testing::ScopedEnv display("DISPLAY", ":97531");
+    const testing::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    try {
+        SdlPlatform platform;
+        // A machine with a console of its own may give one; never the invisible driver.
+        EXPECT_NE(platform.videoDriver(), "offscreen");
+    } catch (const PlatformError& error) {
+        const std::string text = error.what();
+        EXPECT_NE(text.find("No display"), std::string::npos) << text;
+        EXPECT_EQ(text.find('\n'), std::string::npos);
     }
 }
 
