@@ -152,6 +152,7 @@ GameRun::GameRun(GameRunOptions options)
     }
     GameHostOptions hostOptions;
     hostOptions.renderer = options_.renderer;
+    hostOptions.presentation = options_.presentation;
     hostOptions.audio = options_.audio;
     host_ = std::make_unique<GameHost>(hostOptions);
 }

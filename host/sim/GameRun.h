@@ -53,6 +53,8 @@ struct GameRunOptions {
     std::ostream* verbose = nullptr;
     // Draws the race's presentation and its finish picture (see GameHostOptions); none: headless.
     engine::Renderer* renderer = nullptr;
+    // Builds the race's presentation without drawing it (see GameHostOptions::presentation).
+    bool presentation = false;
 };
 
 struct RaceResult {

@@ -58,7 +58,8 @@ TEST(GameUnderXvfb, OpensItsWindowRacesAndSavesAScreenshot) {
     for (int y = 225; y < 450; ++y) {
         for (int x = 0; x < 800; ++x) {
             const engine::Color c = picture.GetPixel(x, y);
-            red += c.r > 0.45f && c.r > 2.0f * c.g && c.r > 2.0f * c.b ? 1 : 0;
+            // Red paint in sun or in shade, under the tutorial's dimming.
+            red += c.r > 0.3f && c.r > 2.0f * c.g && c.r > 2.0f * c.b ? 1 : 0;
         }
     }
     EXPECT_GT(red, 3000) << "the player's car";
