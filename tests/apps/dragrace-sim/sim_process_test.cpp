@@ -218,20 +218,24 @@ TEST_F(SimProcessTest, AStoreThatCannotBeWrittenIsRefusedWithThePathAndTheReason
     const std::string before = Bytes(store);
     const std::string line = "the profile '" + store.string() + "' cannot be written: ";
 
-    // A read-only file, for a player who is not root (root writes through permissions).
+    // A read-only file, for a player who is not root (root writes through permissions). Run as root
+    // from a checkout nobody else may enter (a home folder of mode 700), the other user cannot reach
+    // the program, and this half cannot be set up.
     for (const char* suffix : {"", "-wal", "-shm"}) {
         chmod((store.string() + suffix).c_str(), 0444);
     }
     chmod(store.parent_path().c_str(), 0777);
     const SimRun readOnlyFile = Run({"--store", store.string()}, [] {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0 || access(DRAGRACE_SIM, X_OK) != 0)) {
             _exit(kCannotSetUp);
         }
     });
-    EXPECT_EQ(readOnlyFile.status, kExitStoreRefused) << readOnlyFile.err;
-    EXPECT_TRUE(readOnlyFile.err.starts_with(line)) << readOnlyFile.err;
-    EXPECT_NE(readOnlyFile.err.find("read-only"), std::string::npos) << readOnlyFile.err;
-    EXPECT_EQ(Bytes(store), before);
+    if (readOnlyFile.status != kCannotSetUp) {
+        EXPECT_EQ(readOnlyFile.status, kExitStoreRefused) << readOnlyFile.err;
+        EXPECT_TRUE(readOnlyFile.err.starts_with(line)) << readOnlyFile.err;
+        EXPECT_NE(readOnlyFile.err.find("read-only"), std::string::npos) << readOnlyFile.err;
+        EXPECT_EQ(Bytes(store), before);
+    }
     fs::remove(PreferenceStore::LockPath(store));
 
     // A read-only mount, in a mount namespace of the child's own where the machine allows one.
@@ -248,6 +252,9 @@ TEST_F(SimProcessTest, AStoreThatCannotBeWrittenIsRefusedWithThePathAndTheReason
         EXPECT_TRUE(readOnlyMount.err.starts_with(line)) << readOnlyMount.err;
         EXPECT_NE(readOnlyMount.err.find("Read-only file system"), std::string::npos) << readOnlyMount.err;
         EXPECT_EQ(Bytes(store), before);
+    }
+    if (readOnlyFile.status == kCannotSetUp && readOnlyMount.status == kCannotSetUp) {
+        GTEST_SKIP() << "neither another user nor a private mount is available here";
     }
 }
 
