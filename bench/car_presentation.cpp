@@ -149,6 +149,7 @@ void Run(benchmark::State& state, bool presentation) {
         for (game::CarEngine* carEngine : race.engines) {
             carEngine->m_onStartNitro.Say();  // the flames burn through the measurement
         }
+        race.Frame();  // lighting them adds their systems to the render queue once
     }
     const long long before = bench::allocations;
     for (auto _ : state) {

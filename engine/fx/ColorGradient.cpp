@@ -40,8 +40,11 @@ Color ColorGradient::Evaluate(float t) const {
     if (t >= keys_.back().time) {
         return keys_.back().color;
     }
-    const auto next =
-        std::upper_bound(keys_.begin(), keys_.end(), t, [](float v, const Key& k) { return v < k.time; });
+    // The first key after t; gradients hold a handful of keys, so a walk beats a binary search.
+    auto next = keys_.begin() + 1;
+    while (!(t < next->time)) {
+        ++next;
+    }
     const Key& a = *(next - 1);
     const Key& b = *next;
     return LerpUnclamped(a.color, b.color, (t - a.time) / (b.time - a.time));

@@ -83,9 +83,13 @@ std::size_t Trail::BuildGeometry(const FxView& view, FxMeshBuffer& out) const {
     const float inverseTime = 1.0f / s.time;
     const float uStep = 1.0f / static_cast<float>(total - 1);
     Vector3 side = Vector3::right();
+    // A window of three points walks the ribbon, so each point is looked up once.
+    const Point* previous = &at(0);
+    const Point* current = previous;
     for (std::size_t i = 0; i < pairs; ++i) {
-        const Point& p = at(i);
-        const Vector3 tangent = at(std::min(i + 1, total - 1)).position - at(i > 0 ? i - 1 : 0).position;
+        const Point& p = *current;
+        const Point* next = i + 1 < total ? &at(i + 1) : current;
+        const Vector3 tangent = next->position - previous->position;
         const Vector3 facing = viewAligned ? view.position - p.position : p.facing;
         // Across the path and the facing; a point where they are parallel keeps the last side.
         const Vector3 across = Cross(tangent, facing);
@@ -99,6 +103,8 @@ std::size_t Trail::BuildGeometry(const FxView& view, FxMeshBuffer& out) const {
         const Vector3 offset = side * halfWidth;
         strip[2 * i] = {p.position - offset, color, {u, 0.0f}};
         strip[2 * i + 1] = {p.position + offset, color, {u, 1.0f}};
+        previous = current;
+        current = next;
     }
     return pairs > 0 ? pairs - 1 : 0;
 }

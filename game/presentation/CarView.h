@@ -33,8 +33,8 @@ class CarInfo;
 //   - every shift sets "SwitchQuality" (the grade's number) and "SwitchBlend" (number × 0.25) and
 //     triggers "Start" for the launch into gear 1, "SwitchGear" for every later shift;
 //   - every frame while the race runs, "IsNitro" follows the engine's nitro;
-//   - while Racing, an overtake between this car and a neighbour (the z gap changing sign while it
-//     shrinks; the race runs towards −z) triggers "Overtaking" with "OvertakingBlend" 0 (passed the
+//   - while Racing, an overtake between this car and a neighbour (the z gap changing sign from one
+//     frame to the next; the race runs towards −z) triggers "Overtaking" with "OvertakingBlend" 0 (passed the
 //     left neighbour), 0.5 (passed the right one) or 1 (was passed); after creation and after each
 //     overtake none is animated for 7 seconds, the gaps being followed meanwhile;
 //   - once the race has begun, the engine loop's pitch follows the gear and the rev value

@@ -22,9 +22,6 @@ float EngineLoopPitch(const PitchSettings& settings, std::int32_t gear, float re
 }
 
 OvertakeType NeighbourTest(float d, float old) {
-    if (!(std::fabs(d) < std::fabs(old))) {
-        return OvertakeType::None;
-    }
     if (d < 0.0f && old > 0.0f) {
         return OvertakeType::ByMe;
     }

@@ -21,9 +21,12 @@ struct PitchSettings {
 // 2.7 ... 3 in gear 2, 3 from gear 3 on.
 float EngineLoopPitch(const PitchSettings& settings, std::int32_t gear, float revValue);
 
-// The neighbour test: d = own z − the neighbour's z now, old = the offset a frame before. A gap that
-// does not shrink, or that shrinks without changing sign, is no overtake; d < 0 after old > 0 means
-// this car moved ahead (the race runs towards −z), d > 0 after old < 0 that the neighbour did.
+// The neighbour test: d = own z − the neighbour's z now, old = the offset a frame before. Only a gap
+// that changes sign is an overtake: d < 0 after old > 0 means this car moved ahead (the race runs
+// towards −z), d > 0 after old < 0 that the neighbour did; a neighbour that draws level and falls
+// back is none. Whether the new gap is wider than the old one does not matter: the cars cross
+// somewhere inside the frame, and asking for a narrower gap after the crossing would miss about
+// four passes in ten, depending only on where in the frame they cross.
 OvertakeType NeighbourTest(float d, float old);
 
 // "OvertakingBlend" for the left and right results: 0 when this car passed its left neighbour, else

@@ -121,16 +121,23 @@ TEST(CarViewRulesTest, EngineLoopPitchAtTheGearBoundaries) {
     EXPECT_NEAR(car_view::EngineLoopPitch({0.0f, -1.0f, 2.1f, 5.0f}, 1, 1.0f), 3.0f, 1e-6f);
 }
 
-TEST(CarViewRulesTest, NeighbourTestNeedsAShrinkingGapThatChangesSign) {
+TEST(CarViewRulesTest, NeighbourTestNeedsAGapThatChangesSign) {
     using car_view::OvertakeType;
     const struct {
         float d, old;
         OvertakeType result;
     } cases[] = {
-        {-0.5f, 1.0f, OvertakeType::ByMe},  {0.5f, -1.0f, OvertakeType::ByEnemy},
-        {0.0f, 1.0f, OvertakeType::None},   {0.5f, 1.0f, OvertakeType::None},
-        {-1.5f, 1.0f, OvertakeType::None},  {-1.0f, 1.0f, OvertakeType::None},
-        {-0.5f, -1.0f, OvertakeType::None}, {0.2f, 0.0f, OvertakeType::None},
+        {-0.5f, 1.0f, OvertakeType::ByMe},
+        {0.5f, -1.0f, OvertakeType::ByEnemy},
+        {0.0f, 1.0f, OvertakeType::None},
+        {0.5f, 1.0f, OvertakeType::None},
+        {-0.5f, -1.0f, OvertakeType::None},
+        {0.2f, 0.0f, OvertakeType::None},
+        // A fast pass: the gap after the crossing is wider than the one before it.
+        {-1.5f, 1.0f, OvertakeType::ByMe},
+        {-1.0f, 1.0f, OvertakeType::ByMe},
+        {0.3f, -0.1f, OvertakeType::ByEnemy},
+        {1.5f, 1.0f, OvertakeType::None},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(car_view::NeighbourTest(c.d, c.old), c.result) << c.d << " after " << c.old;
@@ -319,8 +326,8 @@ TEST_F(CarViewOvertakeTest, OvertakesAreAnimatedWithTheirBlendOnlySevenSecondsAp
     EXPECT_EQ(StateOf(1), "Drive");
     EXPECT_EQ(StateOf(0), "Drive");
 
-    // The player passes its left neighbour back: blend 0.
-    Place(1, -6.8f);
+    // The player passes its left neighbour back, in one frame from 0.5 behind to 0.7 ahead: blend 0.
+    Place(1, -7.2f);
     race->Frames(8);
     EXPECT_FLOAT_EQ(AnimatorOf(1).GetFloat(CarView::OvertakingBlendId), 0.0f);
     EXPECT_EQ(StateOf(1), "OvertakeLeft");
