@@ -64,11 +64,7 @@ host::sim::GameRunOptions Options(const BenchStore& store) {
     return options;
 }
 
-// Arg: 0 store on the RAM disk, 1 on disk.
-void BM_WholeRaces(benchmark::State& state) {
-    engine::log::SetStderrEnabled(false);
-    BenchStore store(state.range(0) == 0 ? StoreOn::RamDisk : StoreOn::Disk);
-    host::sim::GameRun run(Options(store));
+void RunWholeRaces(benchmark::State& state, host::sim::GameRun& run) {
     run.RunRace();  // the first race loads what later races reuse
     long long frames = 0;
     const long long before = bench::allocations;
@@ -82,8 +78,28 @@ void BM_WholeRaces(benchmark::State& state) {
     state.counters["allocs/race"] =
         static_cast<double>(bench::allocations - before) / static_cast<double>(state.iterations());
 }
+
+// Arg: 0 store on the RAM disk, 1 on disk.
+void BM_WholeRaces(benchmark::State& state) {
+    engine::log::SetStderrEnabled(false);
+    BenchStore store(state.range(0) == 0 ? StoreOn::RamDisk : StoreOn::Disk);
+    host::sim::GameRun run(Options(store));
+    RunWholeRaces(state, run);
+}
 // Real time: on disk the race waits for the device, which is the point of that figure.
 BENCHMARK(BM_WholeRaces)->ArgName("disk")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The same races with the race scene's presentation built (models, car views with their animation,
+// effects, the race camera) and nothing drawn: what presentation costs a run before any pixel.
+void BM_WholeRacesWithPresentation(benchmark::State& state) {
+    engine::log::SetStderrEnabled(false);
+    BenchStore store;
+    host::sim::GameRunOptions options = Options(store);
+    options.presentation = true;
+    host::sim::GameRun run(options);
+    RunWholeRaces(state, run);
+}
+BENCHMARK(BM_WholeRacesWithPresentation)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // One frame of a running race: four cars driving, the AI shifting, the manager timing. Frames of
 // the countdown and after the player's finish are stepped outside the measurement.

@@ -116,6 +116,9 @@ private:
     friend class detail::UpdateList;
     friend struct detail::UpdateLists;
 
+    // Once attached: leaves out of their lists the frame calls its type is known not to take.
+    void TakeKnownCalls();
+
     SceneObject* object_ = nullptr;
     const Time* time_ = nullptr;  // the engine's, read by most updates
     int executionOrder_ = 0;

@@ -17,7 +17,9 @@ SceneObject::SceneObject(Scene& scene, std::string name, Transform* parent)
 
 SceneObject::~SceneObject() = default;
 
-Engine& SceneObject::engine() const { return scene_->engine(); }
+Engine& SceneObject::engine() const {
+    return scene_->engine();
+}
 
 void SceneObject::SetActive(bool value) {
     if (activeSelf_ == value) {
@@ -29,8 +31,8 @@ void SceneObject::SetActive(bool value) {
 
 void SceneObject::layer(int value) {
     if (value < 0 || value >= LayerMask::kLayerCount) {
-        throw std::out_of_range(fmt::format("layer {} of \"{}\" is outside 0 ... {}", value, name_,
-                                            LayerMask::kLayerCount - 1));
+        throw std::out_of_range(
+            fmt::format("layer {} of \"{}\" is outside 0 ... {}", value, name_, LayerMask::kLayerCount - 1));
     }
     layer_ = value;
 }
@@ -40,11 +42,14 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component, int executi
     attached.object_ = this;
     attached.time_ = &engine().time();
     attached.executionOrder_ = executionOrder;
+    attached.TakeKnownCalls();
     components_.push_back(std::move(component));
     engine().ComponentAdded(attached);
     return attached;
 }
 
-std::string SceneObjectNameForLog(const SceneObject* object) { return object ? object->name() : std::string(); }
+std::string SceneObjectNameForLog(const SceneObject* object) {
+    return object ? object->name() : std::string();
+}
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/ComponentCast.h"
 #include "engine/scene/ExecutionOrder.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
@@ -115,7 +116,7 @@ T& SceneObject::AddComponent(Args&&... args) {
 template <class T>
 T* SceneObject::GetComponent() const {
     for (const auto& component : components_) {
-        if (auto* found = dynamic_cast<T*>(component.get())) {
+        if (auto* found = ComponentCast<T>(component.get())) {
             return found;
         }
     }
@@ -126,7 +127,7 @@ template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> found;
     for (const auto& component : components_) {
-        if (auto* match = dynamic_cast<T*>(component.get())) {
+        if (auto* match = ComponentCast<T>(component.get())) {
             found.push_back(match);
         }
     }
@@ -140,7 +141,7 @@ bool SceneObject::VisitChildren(bool includeInactive, F&& visit) const {
         return false;
     }
     for (const auto& component : components_) {
-        if (auto* match = dynamic_cast<T*>(component.get()); match && visit(*match)) {
+        if (auto* match = ComponentCast<T>(component.get()); match && visit(*match)) {
             return true;
         }
     }

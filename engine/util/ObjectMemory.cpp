@@ -1,5 +1,7 @@
 #include "engine/util/ObjectMemory.h"
 
+#include "engine/util/SizeClassPool.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define ENGINE_OBJECT_MEMORY_FROM_HEAP 1
 #elif defined(__has_feature)
@@ -15,11 +17,7 @@ std::pmr::memory_resource& ObjectMemory() {
     return *std::pmr::new_delete_resource();
 #else
     // Never destroyed: handles and objects of static lifetime may give their blocks back at exit.
-    static std::pmr::unsynchronized_pool_resource* const pool = [] {
-        std::pmr::pool_options options;
-        options.largest_required_pool_block = 8192;  // the largest components and routine frames
-        return new std::pmr::unsynchronized_pool_resource(options);
-    }();
+    static SizeClassPool* const pool = new SizeClassPool();
     return *pool;
 #endif
 }

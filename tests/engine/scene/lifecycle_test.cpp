@@ -295,6 +295,31 @@ TEST_F(Lifecycle, EachPassCallsTheComponentsThatTakeItsCall) {
               (Journal{"update.Update", "all.Update", "update2.Update", "updateComer.Update"}));
 }
 
+// What a type takes is learned from its first component; a derived type that takes more is a type
+// of its own, and later components of either type get exactly their calls.
+struct LateOnly : Component {
+    explicit LateOnly(Journal& journal, std::string label) : journal(journal), label(std::move(label)) {}
+    void LateUpdate() override { journal.push_back(label + ".LateUpdate"); }
+    Journal& journal;
+    std::string label;
+};
+struct LateAndUpdate : LateOnly {
+    using LateOnly::LateOnly;
+    void Update() override { journal.push_back(label + ".Update"); }
+};
+TEST_F(Lifecycle, ADerivedTypeKeepsTheCallsItsBaseLeaves) {
+    SceneObject& object = scene.CreateObject("Learner");
+    object.AddComponent<LateOnly>(journal, "first");
+    engine.Step(kFrame);
+    engine.Step(kFrame);  // the base type has told it takes no Update and no FixedUpdate
+    object.AddComponent<LateAndUpdate>(journal, "derived");
+    object.AddComponent<LateOnly>(journal, "second");
+    journal.clear();
+    engine.Step(kFrame);
+    EXPECT_EQ(Only(journal, {"FixedUpdate", "Update", "LateUpdate"}),
+              (Journal{"derived.Update", "first.LateUpdate", "derived.LateUpdate", "second.LateUpdate"}));
+}
+
 TEST_F(Lifecycle, ComponentDisabledByAnEarlierOneIsSkippedThisFrame) {
     Recorder& first = scene.CreateObject("A").AddComponent<Recorder>(journal, "first");
     Recorder& second = scene.CreateObject("B").AddComponent<Recorder>(journal, "second");

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "engine/scene/Engine.h"
 #include "engine/scene/LayerMask.h"
@@ -96,8 +98,8 @@ TEST_F(Lookups, FindByNameOrPathSeesActiveObjectsOnly) {
         SceneObject* expected;
     };
     const Case cases[] = {
-        {"WheelL", &left},       {"Car/Axle/WheelL", &left}, {"/Car/Axle", &axle},
-        {"WheelR", nullptr},     {"Car/Axle/WheelR", nullptr}, {"Axle/WheelL", nullptr},
+        {"WheelL", &left},    {"Car/Axle/WheelL", &left},   {"/Car/Axle", &axle},
+        {"WheelR", nullptr},  {"Car/Axle/WheelR", nullptr}, {"Axle/WheelL", nullptr},
         {"Missing", nullptr},
     };
     for (const Case& c : cases) {
@@ -128,6 +130,69 @@ TEST_F(Lookups, ObjectLayerIsChecked) {
     EXPECT_THROW(car.layer(32), std::out_of_range);
     EXPECT_THROW(car.layer(-1), std::out_of_range);
     EXPECT_EQ(car.layer(), 5);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A component of a hierarchy with a second base away from Component, to catch a cast that lands on
+// the wrong part of the object.
+struct Listener {
+    virtual ~Listener() = default;
+    int heard = 7;
+};
+struct Speaker : Component {
+    int volume = 3;
+};
+struct LoudSpeaker : Listener, Speaker {};
+
+template <int N>
+struct Numbered : Component {
+    static constexpr int kNumber = N;
+};
+
+// Lookups remember per dynamic type whether it is the type asked for: the second answer must be the
+// first, for bases, derived types, interfaces and many types, more than the memory holds.
+TEST(ComponentLookups, AnswerAsTheCastWouldEveryTime) {
+    Engine engine;
+    Scene& scene = engine.CreateScene("Casts");
+    SceneObject& object = scene.CreateObject("Box");
+    auto& loud = object.AddComponent<LoudSpeaker>();
+    auto& plain = object.AddComponent<Speaker>();
+    for (int round = 0; round < 2; ++round) {
+        Speaker* speaker = object.GetComponent<Speaker>();
+        ASSERT_EQ(speaker, static_cast<Speaker*>(&loud)) << "round " << round;
+        EXPECT_EQ(speaker->volume, 3);
+        EXPECT_EQ(object.GetComponent<LoudSpeaker>(), &loud);
+        Listener* listener = object.GetComponent<Listener>();
+        ASSERT_EQ(listener, static_cast<Listener*>(&loud));
+        EXPECT_EQ(listener->heard, 7);
+        EXPECT_EQ(object.GetComponents<Speaker>(), (std::vector<Speaker*>{&loud, &plain}));
+        EXPECT_EQ(object.GetComponent<Numbered<0>>(), nullptr);
+    }
+
+    // More component types than the lookups remember: each still finds its own and no other.
+    std::vector<Component*> added;
+    [&]<int... N>(std::integer_sequence<int, N...>) {
+        (added.push_back(&object.AddComponent<Numbered<N>>()), ...);
+    }
+    (std::make_integer_sequence<int, 200>());
+    for (int round = 0; round < 2; ++round) {
+        std::vector<Component*> found;
+        std::vector<std::size_t> counts;
+        [&]<int... N>(std::integer_sequence<int, N...>) {
+            (found.push_back(object.GetComponent<Numbered<N>>()), ...);
+            (counts.push_back(object.GetComponents<Numbered<N>>().size()), ...);
+        }
+        (std::make_integer_sequence<int, 200>());
+        EXPECT_EQ(found, added);
+        EXPECT_EQ(counts, std::vector<std::size_t>(200, 1u));
+        EXPECT_EQ(object.GetComponent<Speaker>(), static_cast<Speaker*>(&loud));
+        EXPECT_EQ(object.GetComponentsInChildren<Speaker>().size(), 2u);
+    }
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiEffect.h"
-#include "tests/support/TempDir.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -182,6 +182,75 @@ TEST_F(LayoutFiles, ABrokenElementNamesTheFileAndTheElementAndShowsAPlaceholder)
         placeholders += item.kind == DrawItemKind::Quad && item.color == Image::kPlaceholderColor ? 1 : 0;
     }
     EXPECT_EQ(placeholders, 3) << "the unknown type and the two missing sprites";
+}
+
+// Each load of a file is built from what was read the first time: the second screen must be the first
+// again, with the file's problems in the file's order, while the texts and sprites come from the build's
+// own lookup and UI.
+TEST_F(LayoutFiles, ALoadAgainBuildsTheSameScreenWithTheBuildsOwnTextsAndSprites) {
+    const std::string json = R"({
+      "canvas": {"name": "Menu", "sortingOrder": 3, "raycast": false},
+      "elements": [
+        {"name": "Title", "type": "text", "colour": "#FFFFFF", "key": "Menu.Pause", "fontSize": 0},
+        {"name": "Start", "type": "button", "sprite": {"path": "UI/Panel", "rect": [40, 0, 40, 40]},
+         "colors": {"normal": "#000000", "hover": "#FFFFFF"}, "active": "no",
+         "children": [{"name": "Label", "type": "text", "key": "Settings.KPH"}, 7]},
+        {"name": "Bar", "type": "slider", "direction": "up", "fill": "Nothing", "value": "full",
+         "children": [{"name": "Fill", "type": "image"}]}
+      ]})";
+    const LoadedLayout first = Load("Menu", json);
+    const auto fields = [](const LoadedLayout& layout) {
+        std::vector<std::string> out;
+        for (const AssetError& error : layout.errors) {
+            out.push_back(error.field());
+        }
+        return out;
+    };
+    // In the order the file is read: an element's own fields, its sprite or key, its children, then a
+    // slider's direction, fill and value, and whether it is active.
+    const std::vector<std::string> expected = {
+        "elements[0].colour",       "elements[0].fontSize",    "elements[1].sprite.rect",
+        "elements[1].colors.hover", "elements[1].children[1]", "elements[1].active",
+        "elements[2].direction",    "elements[2].fill",        "elements[2].value"};
+    EXPECT_EQ(fields(first), expected);
+
+    keys.texts["Menu.Pause"] = "PAUSA";
+    keys.texts.erase("Settings.KPH");
+    FixedAdvanceTextMeasurer otherMeasurer;
+    UiSystem other{otherMeasurer};
+    const LoadedLayout second = LoadLayout(scene, "UI/Menu", other, &keys);
+    std::vector<std::string> again = expected;
+    again.insert(again.begin() + 4, "elements[1].children[0].key");  // the key is looked up at the build
+    EXPECT_EQ(fields(second), again);
+    EXPECT_EQ(log.Count(LogLevel::Error), static_cast<int>(expected.size() + again.size()));
+
+    EXPECT_EQ(first.Find<Text>("Title")->text(), "PAUSE");
+    EXPECT_EQ(second.Find<Text>("Title")->text(), "PAUSA");
+    EXPECT_EQ(second.Find<Text>("Label")->text(), "[Settings.KPH]");
+    const Image* image = second.Find<Image>("Start");
+    ASSERT_TRUE(image->sprite().has_value());
+    EXPECT_EQ(other.sprites().path(image->sprite()->id), "UI/Panel")
+        << "the sprite is in the second UI's table";
+    EXPECT_EQ(image->sprite()->rect, Rect(0, 0, 64, 32)) << "a rect outside the image keeps the whole";
+
+    // The same objects, components and values.
+    for (const LoadedLayout* layout : {&first, &second}) {
+        EXPECT_EQ(layout->root->name(), "Menu");
+        EXPECT_EQ(layout->canvas->sortingOrder(), 3);
+        EXPECT_EQ(layout->root->GetComponent<UiRaycaster>(), nullptr);
+        EXPECT_EQ(layout->Find("Start")->components().size(), 3u) << "rect, image, button";
+        EXPECT_EQ(layout->Find<Button>("Start")->colors().normal, Color(0, 0, 0, 1));
+        EXPECT_TRUE(layout->Find("Start")->activeSelf()) << "a wrong flag keeps the default";
+        EXPECT_NE(layout->Find("Label"), nullptr) << "an element after a broken one is built";
+        EXPECT_EQ(layout->Find<Text>("Title")->fontSize(), 0);
+        EXPECT_EQ(layout->Find<Slider>("Bar")->fillRect(), nullptr);
+        EXPECT_EQ(layout->Find<Slider>("Bar")->direction(), SliderDirection::LeftToRight);
+    }
+    EXPECT_NE(first.Find("Title"), second.Find("Title")) << "two screens, not one";
+
+    // Text read in one go gives the screen and problems the file gives.
+    const LoadedLayout parsed = ParseLayout(scene, json, (data / "UI/Menu.json").string(), ui, &keys);
+    EXPECT_EQ(fields(parsed), again);
 }
 
 TEST_F(LayoutFiles, AMissingOrMalformedFileGivesAnEmptyCanvas) {
