@@ -4,6 +4,7 @@
 #include <array>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "engine/backend/gles/GlesRenderer.h"
 #include "engine/backend/sdl/PngFile.h"
@@ -179,6 +180,11 @@ bool DesktopApp::Tick() {
     platform_->Present(*renderer_);
     const std::optional<double> time = session_->sessionTime();
     return !(options_.exitAfter && time && *time >= *options_.exitAfter);
+}
+
+void DesktopApp::TakeScreenshot(std::filesystem::path file) {
+    // Due at once: the list keeps its due ones first.
+    screenshots_.insert(screenshots_.begin(), TimedScreenshot{0.0, std::move(file)});
 }
 
 void DesktopApp::TakeDueScreenshots() {

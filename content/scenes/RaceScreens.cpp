@@ -406,7 +406,8 @@ void RaceScreens::Build(engine::di::Container& container) {
     mainMenu->_gameOverView = gameOver;
     mainMenu->_settingsView = settings;
     mainMenu->_timeText = Need<engine::Text>(menuUi, "BestTime");
-    mainMenu->_goldText = Need<engine::Text>(menuUi, "Gold");
+    // The garage's gold count is the one the menu shows: one number on screen, kept current by it.
+    mainMenu->_goldText = Need<engine::Text>(garageUi, "GoldCount");
     Wire(menuUi, "StartButton", mainMenu, &game::MainMenuView::OnStartClick);
     Wire(menuUi, "SettingsButton", mainMenu, &game::MainMenuView::OnSettingsClick);
 

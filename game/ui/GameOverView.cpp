@@ -21,8 +21,8 @@
 #include "game/race/RaceCarInfo.h"
 #include "game/race/RaceRules.h"
 #include "game/ui/NiknameBase.h"
-#include "game/util/IntMath.h"
 #include "game/ui/TimeText.h"
+#include "game/util/IntMath.h"
 
 namespace game {
 
@@ -128,6 +128,14 @@ void GameOverView::SetIconElements(engine::SceneObject* carIcon, engine::SceneOb
 
 void GameOverView::UpdateIcon(std::shared_ptr<const engine::Texture> carIcon) {
     _finishPicture = std::move(carIcon);
+    if (_finishPicture == nullptr) {
+        return;
+    }
+    for (engine::Image* icon : {_carIcon.get(), _carBigIcon.get()}) {
+        if (icon != nullptr) {
+            icon->texture(_finishPicture);
+        }
+    }
 }
 
 void GameOverView::OnButtonX5Click() {
