@@ -10,15 +10,22 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/backend/sdl/PngFile.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/Engine.h"
+#include "engine/services/Device.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/localization/Localizator.h"
 #include "game/progress/GameSettings.h"
 #include "game/ui/HUDView.h"
+#include "game/ui/MainMenuView.h"
+#include "game/ui/PauseMenuView.h"
+#include "game/ui/SaveWarningView.h"
 #include "game/ui/SettingsMenuView.h"
 #include "tests/apps/dragrace/DesktopAppFixture.h"
 
@@ -108,7 +115,7 @@ protected:
         EXPECT_LT(share, 0.7f) << name << " is a white box";
     }
     // Holds the control to the start, then taps whenever the rev gauge is high until the race is over.
-    void DriveToTheEnd(const std::function<void()>& midRace = {}) {
+    void DriveToTheEnd(const std::function<void()>& midRace = [] {}) {
         TickWith(Key(SDL_KEYDOWN, SDLK_SPACE));
         ASSERT_TRUE(TickUntil([&] { return manager().m_raceState.m_curState() == RaceState::Racing; }, 900));
         TickWith(Key(SDL_KEYUP, SDLK_SPACE));
@@ -176,6 +183,91 @@ TEST_F(ScreensTest, TheMainMenuTheSettingsAndTheGarageAtTheGiftBox) {
     const engine::Bitmap garage = Shot("garage");
     ExpectLabel(garage, "GoldCount");
     ExpectLabel(garage, "SpeedLevel");
+
+    // A save that failed leaves its change waiting in the store: the warning stands over the screens
+    // until a later save writes it.
+    engine::DevicePreferences().SetInt("GameSettings#goldCount",
+                                       game::GameSettings::m_Instance().m_goldCount.m_value);
+    game::GameSettings::m_Instance().m_onSaveFailed.Say(1);
+    Ticks(1);
+    const engine::Bitmap warning = Shot("save-warning");
+    ExpectLabel(warning, "SaveWarningText");
+    const engine::Color red = Mean(warning, RectOf("SaveWarningPanel"));
+    EXPECT_GT(red.r, red.g + 0.25f) << "a red strip";
+    ASSERT_TRUE(engine::DevicePreferences().Flush());
+    Ticks(1);
+    EXPECT_FALSE(screens().saveWarning->m_isShown());
+}
+
+// Escape, or a controller's B, goes back: it closes the settings and the pause screen, pauses a race,
+// and in the main menu asks whether to quit (here answered by the test in place of the player).
+TEST_F(ScreensTest, BackClosesOpensPausesAndAsksBeforeQuitting) {
+    StoreProfile(1, 0);
+    Open();
+    std::vector<engine::NativePlatform::Dialog> asked;
+    int answer = 1;
+    engine::Device().native.SetDialogResponder([&](const engine::NativePlatform::Dialog& dialog) {
+        asked.push_back(dialog);
+        return answer;
+    });
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    Ticks(1);
+    SDL_Joystick* joystick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    const auto pressB = [&] {
+        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_B, SDL_PRESSED);
+        SDL_GameControllerUpdate();
+        Ticks(1);
+        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_B, SDL_RELEASED);
+        SDL_GameControllerUpdate();
+        Ticks(1);
+    };
+    const auto shown = [&](const engine::Component* view) { return view->gameObject().activeInHierarchy(); };
+
+    Click("SettingsButton");
+    ASSERT_TRUE(shown(screens().settings));
+    pressB();
+    EXPECT_FALSE(shown(screens().settings)) << "B closes the settings";
+    EXPECT_TRUE(asked.empty());
+
+    PressKey(SDLK_ESCAPE);
+    ASSERT_EQ(asked.size(), 1u) << "Escape in the main menu asks";
+    EXPECT_EQ(asked[0].title, game::Localizator::m_Instance().Localize("Menu.QuitTitle"));
+    EXPECT_EQ(asked[0].actions.size(), 2u);
+    Ticks(5);
+    EXPECT_TRUE(shown(screens().mainMenu)) << "answered with stay";
+
+    Click("StartButton");
+    Ticks(2);
+    pressB();
+    EXPECT_TRUE(shown(screens().pause)) << "B pauses the race";
+    EXPECT_EQ(app->engine().time().timeScale(), 0.0f);
+    PressKey(SDLK_ESCAPE);
+    EXPECT_FALSE(shown(screens().pause)) << "and Escape goes on";
+    EXPECT_EQ(app->engine().time().timeScale(), 1.0f);
+    EXPECT_EQ(asked.size(), 1u) << "nothing asked in a race";
+    SDL_JoystickDetachVirtual(index);
+}
+
+TEST_F(ScreensTest, QuittingFromTheMainMenuEndsTheGameOnlyWhenConfirmed) {
+    Open();
+    // The window's own dialog: on the offscreen driver nobody can answer, so nothing is quit.
+    PressKey(SDLK_ESCAPE);
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "ShowDialog: no screen to ask on"), 1);
+    Ticks(3);
+    int asked = 0;
+    engine::Device().native.SetDialogResponder([&](const engine::NativePlatform::Dialog&) {
+        ++asked;
+        return 0;  // the quit button
+    });
+    SDL_Event escape = Key(SDL_KEYDOWN, SDLK_ESCAPE);
+    ASSERT_EQ(SDL_PushEvent(&escape), 1);
+    EXPECT_TRUE(app->Tick());  // the frame that asks
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(app->Tick()) << "confirmed: the game ends";
 }
 
 TEST_F(ScreensTest, TheTutorialsHoldAndShiftLessons) {
@@ -244,6 +336,39 @@ TEST_F(ScreensTest, ARaceItsPauseItsResultAndTheAdvertisement) {
         }
     }
     EXPECT_GT(differing, samples / 5) << "the finish picture has detail: " << differing << " of " << samples;
+
+    // The rewarded ad: five seconds of the stand-in's advertisement over everything, then the rest of
+    // the multiplied reward and the garage again.
+    ASSERT_TRUE(screens().FindButton("RewardButton")->interactable()) << "an ad has loaded";
+    const int gold = game::GameSettings::m_Instance().m_goldCount.m_value;
+    Click("RewardButton");
+    Ticks(30);
+    const engine::Bitmap ad = Shot("ad");
+    for (const char* label : {"AdTitle", "AdSeconds", "AdReward", "AdCloseLabel"}) {
+        ExpectLabel(ad, label);
+    }
+    EXPECT_LT(Brightness(ad), 0.2f) << "the advertisement covers the screens";
+    const int scenes = app->session().scenes();
+    ASSERT_TRUE(TickUntil([&] { return app->session().scenes() > scenes; }, 60 * 8));
+    EXPECT_GT(game::GameSettings::m_Instance().m_goldCount.m_value, gold) << "the ad's reward is paid";
+}
+
+// Without a network no advertisement loads: the result screen offers none, its button grey.
+TEST_F(ScreensTest, OfflineTheResultScreenOffersNoAdvertisement) {
+    options.offline = true;
+    StoreProfile(1, 0);
+    Open();
+    Click("StartButton");
+    DriveToTheEnd();
+    ASSERT_TRUE(
+        TickUntil([&] { return manager().m_raceState.m_curState() == RaceState::GameOver; }, 60 * 10));
+    Ticks(30);
+    const engine::Bitmap result = Shot("game-over-offline");
+    EXPECT_FALSE(screens().FindButton("RewardButton")->interactable());
+    const engine::Color button = Mean(result, RectOf("RewardButton"));
+    EXPECT_LT(std::max({button.r, button.g, button.b}) - std::min({button.r, button.g, button.b}), 0.08f)
+        << "the watch-ad button is grey";
+    ExpectLabel(result, "ContinueLabel");
 }
 
 }  // namespace
