@@ -77,10 +77,8 @@ TEST_F(RaceScreensTest, TheGiftBoxCountsTheLevelsLeftAndOpensACarAtTheTenth) {
     const std::vector<int> after = game::GameSettings::m_Instance().GetOpenedCarsId();
     ASSERT_EQ(after.size(), before.size() + 1);
     EXPECT_EQ(after.back(), opened[0]);
-    EXPECT_EQ(
-        engine::DevicePreferences().GetString("GameSettings#opened_cars").find(std::to_string(opened[0])) !=
-            std::string::npos,
-        true);
+    const std::string stored = engine::DevicePreferences().GetString("GameSettings#opened_cars");
+    EXPECT_NE(stored.find(std::to_string(opened[0])), std::string::npos) << "saved: " << stored;
     EXPECT_EQ(BoxCount(), "10") << "the next box waits for level 20";
 }
 
