@@ -2,21 +2,30 @@
 // race time changing every frame, a finger held on the gas control. One iteration is one frame:
 // pointer events (layout + raycast + delivery) and the draw list (layout again + items). Every
 // benchmark counts the heap allocations of its measured loop (bench/AllocationCounter.h): a
-// steady-state frame should make none.
+// steady-state frame should make none. BM_GameHudFrame does the same on the game's own HUD layout
+// (assets/UI/Hud.json) measured with the game's fonts through SDL2_ttf, as the desktop game lays it out.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include <array>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "bench/AllocationCounter.h"
+#include "engine/backend/sdl/SdlFonts.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/UiFonts.h"
 #include "engine/scene/Engine.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextMeasurer.h"
 #include "engine/ui/UiSystem.h"
+#include "game/localization/Localizator.h"
+#include "game/ui/LocalizedLayoutTexts.h"
 
 namespace {
 
@@ -118,6 +127,76 @@ void BM_HudFrameStill(benchmark::State& state) {
         static_cast<double>(bench::allocations - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_HudFrameStill)->Unit(benchmark::kMicrosecond);
+
+// Writes a short text as the HUD does: inside the string's own storage, without formatting allocations.
+template <class... Args>
+void SetShort(engine::Text& text, fmt::format_string<Args...> format, Args&&... args) {
+    char buffer[16];
+    const auto end = fmt::format_to_n(buffer, sizeof buffer, format, std::forward<Args>(args)...);
+    text.text(std::string(buffer, end.out));
+}
+
+// The game's HUD as the desktop lays it out on a 19.5:9 phone-sized screen, in Russian (the wider
+// texts): the speed, the gear, the race time, the rev bar and the progress change every frame, a
+// finger holds the control.
+void BM_GameHudFrame(benchmark::State& state) {
+    engine::Engine engine;
+    engine::Scene& scene = engine.CreateScene("Race");
+    engine::FontLibrary library(std::make_unique<engine::SdlFontLoader>(),
+                                engine::FontLibrary::DefaultFontFile());
+    engine::UiFonts fonts(library);
+    engine::UiSystem ui(fonts);
+    ui.SetScreen({2340, 1080});
+    game::Localizator::m_Instance().m_language("Russian");
+    const game::LocalizedLayoutTexts keys;
+    const engine::LoadedLayout hud = engine::LoadLayout(scene, "UI/Hud", ui, &keys);
+    if (!hud.errors.empty()) {
+        state.SkipWithError(hud.errors.front().what());
+        return;
+    }
+    game::LocalizeLayout(hud);
+    engine::Text* speed = hud.Find<engine::Text>("SpeedLabel");
+    engine::Text* gear = hud.Find<engine::Text>("GearLabel");
+    engine::Text* time = hud.Find<engine::Text>("TimeText");
+    engine::Slider* rev = hud.Find<engine::Slider>("GearMask");
+    engine::Slider* progress = hud.Find<engine::Slider>("RaceSlider");
+    const auto* control = hud.Find<engine::RectTransform>("TransmissionButton");
+    if (speed == nullptr || gear == nullptr || time == nullptr || rev == nullptr || progress == nullptr ||
+        control == nullptr) {
+        state.SkipWithError("UI/Hud lacks an element the HUD writes");
+        return;
+    }
+    ui.Layout();
+    const engine::Vector2 held = control->canvasRect().center() * hud.canvas->scaleFactor();
+    std::array<engine::Pointer, 1> finger = {engine::Pointer{0, held, engine::PointerPhase::Began}};
+
+    int frame = 0;
+    std::size_t items = 0;
+    const auto step = [&] {
+        ++frame;
+        SetShort(*speed, "{}", frame % 400);
+        SetShort(*gear, "{}", 1 + frame / 60 % 6);
+        SetShort(*time, "{}.{:02}", frame / 60, frame % 60 * 100 / 60);
+        rev->value(static_cast<float>(frame % 100) / 100.0f);
+        progress->value(static_cast<float>(frame % 1000) / 1000.0f);
+        ui.ProcessPointers(finger);
+        finger[0].phase = engine::PointerPhase::Stationary;
+        items = ui.BuildDrawList().items().size();
+    };
+    for (int i = 0; i < 1000; ++i) {
+        step();  // warm-up: every glyph size measured once, the lists at their steady capacity
+    }
+    const long long before = bench::allocations;
+    for (auto _ : state) {
+        step();
+    }
+    benchmark::DoNotOptimize(items);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::allocations - before) / static_cast<double>(state.iterations());
+    state.counters["draw_items"] = static_cast<double>(items);
+    game::Localizator::m_Instance().m_language("English");
+}
+BENCHMARK(BM_GameHudFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

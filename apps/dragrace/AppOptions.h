@@ -28,6 +28,7 @@ struct AppOptions {
     std::filesystem::path data;   // empty: the installed or the build's data folder
     std::optional<WindowSize> size;
     bool fullscreen = false;
+    bool offline = false;  // the advertising stand-in fails every load, as without a network
     std::optional<std::uint64_t> seed;
     std::filesystem::path input;
     std::vector<TimedScreenshot> screenshots;

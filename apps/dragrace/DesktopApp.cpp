@@ -4,6 +4,7 @@
 #include <array>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "engine/backend/gles/GlesRenderer.h"
 #include "engine/backend/sdl/PngFile.h"
@@ -77,6 +78,10 @@ DesktopApp::DesktopApp(const AppOptions& options) : options_(options) {
     if (!options_.input.empty()) {
         script_ = host::sim::InputScript::Load(options_.input);
     }
+    engine::Device().ads.settings().failLoads = options_.offline;
+    // The game's questions (quit? clear the profile?) are asked in the desktop's message box.
+    engine::Device().native.SetDialogResponder(
+        [this](const engine::NativePlatform::Dialog& dialog) { return platform_->ShowDialog(dialog); });
     engine::Random::Seed(options_.seed ? *options_.seed : std::random_device{}());
     // The store's path was chosen above; the settings of an earlier app in this process are reread.
     game::GameSettings::m_Instance().LoadSettings();
@@ -102,6 +107,7 @@ DesktopApp::DesktopApp(const AppOptions& options) : options_(options) {
 
 DesktopApp::~DesktopApp() {
     SaveWindow();
+    engine::Device().native.SetDialogResponder({});
     if (host_) {
         host_->engine().SetInputHook({});
         host_->engine().SetRenderHook({});
@@ -179,6 +185,11 @@ bool DesktopApp::Tick() {
     platform_->Present(*renderer_);
     const std::optional<double> time = session_->sessionTime();
     return !(options_.exitAfter && time && *time >= *options_.exitAfter);
+}
+
+void DesktopApp::TakeScreenshot(std::filesystem::path file) {
+    // Due at once: the list keeps its due ones first.
+    screenshots_.insert(screenshots_.begin(), TimedScreenshot{0.0, std::move(file)});
 }
 
 void DesktopApp::TakeDueScreenshots() {

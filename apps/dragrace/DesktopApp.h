@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -58,6 +59,9 @@ public:
     int Run();
     // One pass of the loop; false once the game should end.
     bool Tick();
+
+    // Saves a picture of the next frame drawn to file (logged as the timed screenshots are).
+    void TakeScreenshot(std::filesystem::path file);
 
     engine::Engine& engine();
     engine::SdlPlatform& platform() { return *platform_; }

@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
     auto* sizeOption =
         app.add_option("--size", size, "the window's size in points, WIDTHxHEIGHT (default: the last one)");
     app.add_flag("--fullscreen", options.fullscreen, "open fullscreen (F11 or Alt+Enter toggles)");
+    app.add_flag("--offline", options.offline,
+                 "play as without a network: no rewarded advertisement loads, so none is offered");
     auto* seedOption =
         app.add_option("--seed", seed, "seed of the game's random source (default: a random one)");
     app.add_option(

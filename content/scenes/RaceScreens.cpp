@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "content/audio/GameClips.h"
 #include "engine/audio/AudioClip.h"
@@ -29,6 +30,7 @@
 #include "engine/ui/TextMeasurer.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/util/TypeName.h"
+#include "game/ads/AdOverlayView.h"
 #include "game/ads/RewardAdController.h"
 #include "game/presentation/CameraParallax.h"
 #include "game/race/DragRaceManager.h"
@@ -42,6 +44,7 @@
 #include "game/ui/LocalizedLayoutTexts.h"
 #include "game/ui/MainMenuView.h"
 #include "game/ui/PauseMenuView.h"
+#include "game/ui/SaveWarningView.h"
 #include "game/ui/SettingsMenuView.h"
 #include "game/ui/TextGrayscaler.h"
 #include "game/ui/UiAudio.h"
@@ -167,6 +170,23 @@ engine::Template GiftBoxTemplate(engine::UiSystem& ui, float size) {
         material->name = "GiftBox";
         material->color = {0.85f, 0.15f, 0.2f, 1.0f};
         body.AddComponent<engine::MeshRenderer>(engine::primitives::Box({size, size, size}), material);
+        // A gold ribbon round it both ways and a bow on top, so it reads as a present; children of the
+        // body, they swell and vanish with it.
+        auto ribbon = std::make_shared<engine::Material>();
+        ribbon->name = "GiftBoxRibbon";
+        ribbon->color = {1.0f, 0.8f, 0.2f, 1.0f};
+        const float wrap = size * 1.02f, band = size * 0.16f;
+        const std::array<std::pair<engine::Vector3, engine::Vector3>, 4> parts = {{
+            {{wrap, wrap, band}, {0.0f, 0.0f, 0.0f}},
+            {{band, wrap, wrap}, {0.0f, 0.0f, 0.0f}},
+            {{size * 0.45f, size * 0.14f, band}, {-size * 0.2f, size * 0.56f, 0.0f}},
+            {{size * 0.45f, size * 0.14f, band}, {size * 0.2f, size * 0.56f, 0.0f}},
+        }};
+        for (const auto& [extent, offset] : parts) {
+            engine::SceneObject& part = scene.CreateObject("Ribbon", &body.transform());
+            part.transform().localPosition(offset);
+            part.AddComponent<engine::MeshRenderer>(engine::primitives::Box(extent), ribbon);
+        }
         body.AddComponent<GiftBoxAnimation>();
         body.AddComponent<game::BoxEventDestroy>();
         game::LocalizedLayoutTexts keys;
@@ -265,6 +285,8 @@ void RaceScreens::Build(engine::di::Container& container) {
     const engine::LoadedLayout& pauseUi = layouts_[3];
     const engine::LoadedLayout& settingsUi = layouts_[4];
     const engine::LoadedLayout& gameOverUi = layouts_[5];
+    const engine::LoadedLayout& saveWarningUi = layouts_[6];
+    const engine::LoadedLayout& adUi = layouts_[7];
 
     // Shown only when asked for; none of them wakes before.
     for (const engine::LoadedLayout* hidden : {&hudUi, &pauseUi, &settingsUi, &gameOverUi}) {
@@ -355,6 +377,8 @@ void RaceScreens::Build(engine::di::Container& container) {
     }
     gameOver->_top4PlaceText = Need<engine::Text>(gameOverUi, "Row3/Place");
     gameOver->m_rewardButton = Need<engine::Button>(gameOverUi, "RewardButton");
+    AddTextGrayscalers(gameOver->m_rewardButton.get() != nullptr ? &gameOver->m_rewardButton->gameObject()
+                                                                 : nullptr);
     Wire(gameOverUi, "ContinueButton", gameOver, &game::GameOverView::OnContinueClick);
     Wire(gameOverUi, "RewardButton", gameOver, &game::GameOverView::OnButtonX5Click);
 
@@ -406,7 +430,8 @@ void RaceScreens::Build(engine::di::Container& container) {
     mainMenu->_gameOverView = gameOver;
     mainMenu->_settingsView = settings;
     mainMenu->_timeText = Need<engine::Text>(menuUi, "BestTime");
-    mainMenu->_goldText = Need<engine::Text>(menuUi, "Gold");
+    // The garage's gold count is the one the menu shows: one number on screen, kept current by it.
+    mainMenu->_goldText = Need<engine::Text>(garageUi, "GoldCount");
     Wire(menuUi, "StartButton", mainMenu, &game::MainMenuView::OnStartClick);
     Wire(menuUi, "SettingsButton", mainMenu, &game::MainMenuView::OnSettingsClick);
 
@@ -415,6 +440,21 @@ void RaceScreens::Build(engine::di::Container& container) {
     back.m_settings = settings;
     back.m_pause = pause;
     back.m_hud = hud;
+
+    if (saveWarningUi.root) {
+        saveWarning = &saveWarningUi.root->AddComponent<game::SaveWarningView>();
+        if (engine::SceneObject* panel = NeedObject(saveWarningUi, "SaveWarningPanel")) {
+            saveWarning->m_panel = panel->ref();
+        }
+    }
+    if (adUi.root) {
+        adOverlay = &adUi.root->AddComponent<game::AdOverlayView>();
+        if (engine::SceneObject* panel = NeedObject(adUi, "AdPanel")) {
+            adOverlay->m_panel = panel->ref();
+        }
+        adOverlay->m_secondsText = Need<engine::Text>(adUi, "AdSeconds");
+        Wire(adUi, "AdCloseButton", adOverlay, &game::AdOverlayView::OnCloseClick);
+    }
 
     // One controller for the whole run: a later scene's copy removes itself.
     engine::SceneObject& adsObject = scene.CreateObject("RewardAdController");

@@ -23,7 +23,9 @@ class GarageMenuView;
 class HUDView;
 class MainMenuView;
 class PauseMenuView;
+class AdOverlayView;
 class RewardAdController;
+class SaveWarningView;
 class SettingsMenuView;
 class UpgradeButtonsView;
 }  // namespace game
@@ -32,7 +34,8 @@ namespace content {
 
 // The race scene's screens, loaded from their layouts under assets/UI/ when the scene is injected:
 // the main menu, the garage with its carousel and upgrade panel, the HUD with the tutorial overlay,
-// the pause, settings and result screens, and the rewarded-ad controller. Each layout's elements are
+// the pause, settings and result screens, the failed-save warning over all of them, the rewarded-ad
+// controller and what the advertising stand-in shows while an ad plays. Each layout's elements are
 // found by their names (ClickButton presses a button by name, as a player would).
 //
 // The UI is the one bound in the container (the front end's, which it feeds with pointers). Without
@@ -42,8 +45,9 @@ namespace content {
 class RaceScreens final : public engine::Component, public engine::di::Installer {
 public:
     static constexpr const char* kSettingsAsset = "UI/ScreenSettings";
-    static constexpr std::string_view kLayouts[] = {"UI/Garage", "UI/MainMenu", "UI/Hud",
-                                                    "UI/Pause",  "UI/Settings", "UI/GameOver"};
+    static constexpr std::string_view kLayouts[] = {"UI/Garage",      "UI/MainMenu",     "UI/Hud",
+                                                    "UI/Pause",       "UI/Settings",     "UI/GameOver",
+                                                    "UI/SaveWarning", "UI/Advertisement"};
 
     engine::Ref<game::DragRaceManager> m_dragRaceManager;
 
@@ -68,6 +72,8 @@ public:
     game::SettingsMenuView* settings = nullptr;
     game::GameOverView* gameOver = nullptr;
     game::RewardAdController* ads = nullptr;
+    game::SaveWarningView* saveWarning = nullptr;
+    game::AdOverlayView* adOverlay = nullptr;
 
 private:
     void Build(engine::di::Container& container);

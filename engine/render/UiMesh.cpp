@@ -67,7 +67,9 @@ void UiMesh::Build(const CanvasDrawList& canvas, UiFonts* fonts, SpriteTextures&
             if (r.width == 0.0f || r.height == 0.0f) {
                 continue;
             }
-            const Texture* texture = item.sprite != 0 ? &textures.Get(sprites, item.sprite) : nullptr;
+            const Texture* texture = item.texture != nullptr ? item.texture
+                                     : item.sprite != 0      ? &textures.Get(sprites, item.sprite)
+                                                             : nullptr;
             // The item's v runs down from the image's top; the uploaded image has v = 0 at its bottom.
             const Rect& uv = item.uv;
             float u0 = uv.xMin(), u1 = uv.xMax(), v0 = 1.0f - uv.yMax(), v1 = 1.0f - uv.yMin();

@@ -14,6 +14,7 @@ namespace engine {
 
 class Canvas;
 struct Font;
+class Texture;
 
 // What the UI hands the renderer each frame: for every canvas, in drawing order, a list of items
 // to paint back to front (later items over earlier ones), UI over the 3D scene.
@@ -46,6 +47,9 @@ struct DrawItem {
     Rect rect;
     Rect uv = {0.0f, 0.0f, 1.0f, 1.0f};
     int sprite = 0;
+    // A picture made at run time (a rendered frame read back) instead of a file's sprite; its image
+    // rows run from the top like a PNG's. The UI element holding it keeps it alive.
+    const Texture* texture = nullptr;
     // Text run
     std::string_view text;
     const Font* font = nullptr;

@@ -86,6 +86,12 @@ void Image::Populate(DrawList& out, const GraphicDrawContext& context) const {
         out.Add(Quad(context.rect, {0.0f, 0.0f, 1.0f, 1.0f}, 0, flagged));
         return;
     }
+    if (texture_ != nullptr) {
+        DrawItem picture = Quad(context.rect, {0.0f, 0.0f, 1.0f, 1.0f}, 0, context);
+        picture.texture = texture_.get();
+        out.Add(picture);
+        return;
+    }
     const Rect uv = sprite_ ? SpriteUv(*sprite_) : Rect(0.0f, 0.0f, 1.0f, 1.0f);
     const int id = sprite_ ? sprite_->id : 0;
     switch (type_) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine {
+
+class Texture;
 
 enum class ImageType {
     Simple,  // the sprite stretched over the rect
@@ -16,7 +19,8 @@ enum class FillMethod { Horizontal, Vertical };
 // Which end a fill grows from: the left or bottom (Start), the right or top (End).
 enum class FillOrigin { Start, End };
 
-// A rectangle of solid colour, or a sprite tinted by the colour. A placeholder image (a sprite
+// A rectangle of solid colour, or a sprite (or a picture made at run time) tinted by the colour; a
+// picture takes the place of the sprite while it is set. A placeholder image (a sprite
 // that could not be found) draws in kPlaceholderColor without a sprite, whatever its settings.
 class Image : public Graphic {
 public:
@@ -27,6 +31,8 @@ public:
 
     const std::optional<Sprite>& sprite() const { return sprite_; }
     void sprite(std::optional<Sprite> value) { sprite_ = std::move(value); }
+    const std::shared_ptr<const Texture>& texture() const { return texture_; }
+    void texture(std::shared_ptr<const Texture> value) { texture_ = std::move(value); }
     ImageType type() const { return type_; }
     void type(ImageType value) { type_ = value; }
     FillMethod fillMethod() const { return fillMethod_; }
@@ -43,6 +49,7 @@ public:
 
 private:
     std::optional<Sprite> sprite_;
+    std::shared_ptr<const Texture> texture_;
     ImageType type_ = ImageType::Simple;
     FillMethod fillMethod_ = FillMethod::Horizontal;
     FillOrigin fillOrigin_ = FillOrigin::Start;

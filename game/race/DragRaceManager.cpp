@@ -487,6 +487,7 @@ void DragRaceManager::GameOver() {
     }
     if (GameOverView* view = m_gameOverView.get()) {
         view->FillGameData(_finishedCars, *_playerRaceInfo, _playerPlace, _reward);
+        view->UpdateIcon(_finishScreenShot);
     }
     m_raceState.m_curState(RaceState::GameOver);
     _transmissionUpProbability->SaveData();

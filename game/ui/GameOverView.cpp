@@ -20,9 +20,10 @@
 #include "game/progress/Player.h"
 #include "game/race/RaceCarInfo.h"
 #include "game/race/RaceRules.h"
+#include "game/ui/Grayscale.h"
 #include "game/ui/NiknameBase.h"
-#include "game/util/IntMath.h"
 #include "game/ui/TimeText.h"
+#include "game/util/IntMath.h"
 
 namespace game {
 
@@ -75,7 +76,14 @@ void GameOverView::UpdateRewardButton() {
         return;
     }
     RewardAdController* ads = RewardAdController::m_Instance();
-    button->interactable(!_restarting && ads != nullptr && ads->m_canShow());
+    const bool offered = !_restarting && ads != nullptr && ads->m_canShow();
+    // Grey while no advertisement can be shown (none loaded, as without a network), so the player
+    // sees why it does not react; switched only on a change, the frame's check costs nothing.
+    if (!_rewardButtonLook || *_rewardButtonLook != offered) {
+        _rewardButtonLook = offered;
+        SetGrayscale(&button->gameObject(), !offered);
+    }
+    button->interactable(offered);
 }
 
 void GameOverView::FillGameData(const std::vector<RaceCarInfo*>& finishedCars,
@@ -128,6 +136,14 @@ void GameOverView::SetIconElements(engine::SceneObject* carIcon, engine::SceneOb
 
 void GameOverView::UpdateIcon(std::shared_ptr<const engine::Texture> carIcon) {
     _finishPicture = std::move(carIcon);
+    if (_finishPicture == nullptr) {
+        return;
+    }
+    for (engine::Image* icon : {_carIcon.get(), _carBigIcon.get()}) {
+        if (icon != nullptr) {
+            icon->texture(_finishPicture);
+        }
+    }
 }
 
 void GameOverView::OnButtonX5Click() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,7 @@ private:
     std::int32_t _rewardMultiplier = 5;
     bool _restarting = false;
     std::shared_ptr<const engine::Texture> _finishPicture;
+    std::optional<bool> _rewardButtonLook;  // offered (true) or grey, as last shown
     Subscription _onEarnReward;
 };
 

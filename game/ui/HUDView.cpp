@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 #include "engine/di/Container.h"
 #include "engine/scene/Engine.h"
@@ -22,8 +24,8 @@
 #include "game/race/DragRaceManager.h"
 #include "game/ui/HoldButton.h"
 #include "game/ui/PauseMenuView.h"
-#include "game/ui/UiAudio.h"
 #include "game/ui/TimeText.h"
+#include "game/ui/UiAudio.h"
 
 namespace game {
 
@@ -130,9 +132,22 @@ void HUDView::SetNumber(engine::Text* label, int value, int& shown) {
     label->text(std::string(buffer, end.out));
 }
 
+std::string HUDView::ShownCentreText(const std::string& text) {
+    // The race's words are said in the design's English (and so logged); the player reads them in
+    // the chosen language. The countdown's digits need no translation.
+    static constexpr std::pair<std::string_view, std::string_view> kKeys[] = {
+        {"GO", "Hud.Go"}, {"Excellent", "Hud.Excellent"}, {"Cool", "Hud.Cool"}, {"Nice", "Hud.Nice"}};
+    for (const auto& [said, key] : kKeys) {
+        if (text == said) {
+            return Localizator::m_Instance().Localize(key);
+        }
+    }
+    return text;
+}
+
 void HUDView::ShowText(const std::string& text, engine::Color textColor, float time) {
     if (engine::Text* label = _dragRaceSphetophor.get()) {
-        label->text(text);
+        label->text(ShownCentreText(text));
         label->color(textColor);
     }
     if (_textRoutine.IsRunning()) {

@@ -105,6 +105,9 @@ public:
     // The number the speed label shows for a drive-model speed: the smallest integer not below
     // speed x coef.
     static int ShownSpeed(float speed, float coef);
+    // What the centre text shows for a text of the race ("GO", a shift's grade): its translation in
+    // the current language; anything else as it is.
+    static std::string ShownCentreText(const std::string& text);
 
 protected:
     void Awake() override;

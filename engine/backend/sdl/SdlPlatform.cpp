@@ -6,6 +6,7 @@
 #include <ctime>
 #include <fstream>
 #include <string_view>
+#include <vector>
 
 #include "engine/backend/sdl/PngFile.h"
 #include "engine/backend/sdl/SdlInput.h"
@@ -278,6 +279,44 @@ std::optional<std::filesystem::path> SdlPlatform::SaveScreenshot(Renderer& rende
     }
     log::Info("Screenshot saved: " + file.string());
     return file;
+}
+
+int SdlPlatform::ShowDialog(const NativePlatform::Dialog& dialog) {
+    const int last = dialog.actions.empty() ? 0 : static_cast<int>(dialog.actions.size()) - 1;
+    if (videoDriver_ == "offscreen") {
+        log::Info("ShowDialog: no screen to ask on; answered with its last button");
+        return last;
+    }
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (std::size_t i = 0; i < dialog.actions.size(); ++i) {
+        Uint32 flags = 0;
+        if (i == 0) {
+            flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        }
+        if (static_cast<int>(i) == last) {
+            flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        }
+        buttons.push_back({flags, static_cast<int>(i), dialog.actions[i].c_str()});
+    }
+    // A dialog without buttons still needs one to be closed with.
+    if (buttons.empty()) {
+        buttons.push_back(
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"});
+    }
+    const SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION,
+                                  sdl_->window,
+                                  dialog.title.c_str(),
+                                  dialog.message.c_str(),
+                                  static_cast<int>(buttons.size()),
+                                  buttons.data(),
+                                  nullptr};
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+        log::Error(std::string("ShowDialog: the message box could not be shown (") + SDL_GetError() +
+                   "); answered with its last button");
+        return last;
+    }
+    return pressed < 0 || pressed > last ? last : pressed;
 }
 
 }  // namespace engine

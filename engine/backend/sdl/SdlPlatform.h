@@ -9,6 +9,7 @@
 #include "engine/event/DesignerEvent.h"
 #include "engine/input/Input.h"
 #include "engine/math/Vector2.h"
+#include "engine/services/NativePlatform.h"
 
 namespace engine {
 
@@ -82,6 +83,12 @@ public:
     // Saves what the renderer drew into the pictures folder as "dragrace-DATE-TIME.png" and logs
     // "Screenshot saved: PATH". The path, or nullopt when it failed (logged).
     std::optional<std::filesystem::path> SaveScreenshot(Renderer& renderer);
+
+    // Asks the player through the desktop's modal message box over the window (waiting for the
+    // answer) and returns the index of the pressed button; Return presses the first, Escape the last.
+    // Closing the box, a failure to show it (logged) and the offscreen driver, where nobody could
+    // answer, all give the last button, which the game's dialogs keep for "change nothing".
+    int ShowDialog(const NativePlatform::Dialog& dialog);
 
     // $XDG_PICTURES_DIR, else the one user-dirs.dirs names, else ~/Pictures.
     static std::filesystem::path PicturesFolder();

@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "engine/render/Bitmap.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Engine.h"
+#include "engine/ui/DrawList.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/race/RaceCarInfo.h"
 
@@ -97,6 +101,31 @@ TEST_F(GameOverViewTest, TheRewardIsShownWithTheAdMultiplier) {
     EXPECT_EQ(Text(view_->_multiplierText), "X5");
     EXPECT_EQ(view_->m_reward(), 530);
     EXPECT_EQ(view_->m_rewardMultiplier(), 5);
+}
+
+// The finish picture is what both icons show: their draw items carry it in place of any sprite; a
+// race without a picture (no renderer) leaves them as they were.
+TEST_F(GameOverViewTest, TheFinishPictureIsDrawnInBothIcons) {
+    engine::Scene& scene = view_->gameObject().scene();
+    engine::SceneObject& small = scene.CreateObject("CarIcon");
+    engine::SceneObject& big = scene.CreateObject("CarBigIcon");
+    engine::Image& smallImage = small.AddComponent<engine::Image>();
+    engine::Image& bigImage = big.AddComponent<engine::Image>();
+    view_->SetIconElements(&small, &big);
+    const auto picture = std::make_shared<engine::Texture>(engine::Bitmap(8, 4), "FinishScreenShot");
+    view_->UpdateIcon(picture);
+    for (const engine::Image* image : {&smallImage, &bigImage}) {
+        EXPECT_EQ(image->texture(), picture);
+        engine::DrawList list;
+        list.BeginCanvas({});
+        image->Populate(list, {});
+        list.End();
+        ASSERT_EQ(list.items().size(), 1u);
+        EXPECT_EQ(list.items()[0].texture, picture.get());
+    }
+    view_->UpdateIcon(nullptr);
+    EXPECT_EQ(bigImage.texture(), picture);
+    EXPECT_EQ(view_->m_finishPicture(), nullptr);
 }
 
 }  // namespace

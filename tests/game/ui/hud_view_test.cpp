@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/scene/Engine.h"
 #include "engine/ui/Text.h"
+#include "game/localization/Localizator.h"
 
 namespace game {
 namespace {
@@ -68,6 +71,20 @@ TEST_F(HUDViewTest, TheShrinkStandsStillWhileTheGameIsFrozen) {
     Frames(60);
     EXPECT_FLOAT_EQ(Scale(), scale);
     EXPECT_TRUE(center_->gameObject().activeSelf());
+}
+
+// The race says its words in English; the centre shows them in the player's language.
+TEST_F(HUDViewTest, TheCentreTextIsShownInTheChosenLanguage) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"GO", "МАРШ!"}, {"Excellent", "Отлично"}, {"Cool", "Круто"}, {"Nice", "Неплохо"}, {"3", "3"}};
+    Localizator::m_Instance().m_language("Russian");
+    for (const auto& [said, shown] : cases) {
+        hud_->ShowText(said, engine::Color::white(), 1.0f);
+        EXPECT_EQ(center_->text(), shown) << said;
+    }
+    Localizator::m_Instance().m_language("English");
+    hud_->ShowText("GO", engine::Color::white(), 1.0f);
+    EXPECT_EQ(center_->text(), "GO");
 }
 
 TEST_F(HUDViewTest, TheRaceTimeHasTwoDecimalsAndAPoint) {

@@ -18,8 +18,8 @@
 namespace game {
 namespace {
 
-const char* const kScreens[] = {"UI/Hud",   "UI/MainMenu", "UI/Garage",
-                                "UI/Pause", "UI/Settings", "UI/GameOver"};
+const char* const kScreens[] = {"UI/Hud",      "UI/MainMenu", "UI/Garage",      "UI/Pause",
+                                "UI/Settings", "UI/GameOver", "UI/SaveWarning", "UI/Advertisement"};
 
 void ShowEverything(engine::SceneObject& object) {
     object.SetActive(true);
