@@ -127,6 +127,8 @@ int main(int argc, char** argv) {
     options.verbose = verbose ? &std::cout : nullptr;
     if (!audioOut.empty()) {
         options.audio = {host::GameAudioOptions::Output::Loopback, audioOut};
+        // The car views' engine, shift and nitro sounds belong to the presentation.
+        options.presentation = true;
     }
     if (const auto error = host::sim::ParsePlayer(player, options)) {
         std::cerr << "--player " << host::sim::Quote(player) << ": " << *error << "\n";
