@@ -160,13 +160,13 @@ TEST_F(RaceSceneReplacedSoundsTest, BrokenFilesAreNamedAndTheBuiltInClipsPlay) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "error request [" + Url("music_menu") + ", "), 1);
     EXPECT_EQ(race.manager->m_startCounterSound3, GameClip("start3"));
 
-    // The menu goes on with the data folder's music, at the menu snapshot's level: the RMS over one
-    // whole loop is the same wherever the loop starts.
+    // The menu goes on with the data folder's music, at the menu snapshot's level (Master -6 dB, Music
+    // 0 dB): the RMS over one whole loop is the same wherever the loop starts.
     const auto builtIn =
         engine::LoadOggFile(std::filesystem::path(DRAGRACE_DATA_DIR) / "Audio/music_menu.ogg");
     const double loopRms = engine::testing::Rms(engine::testing::ChannelOf(builtIn->samples(), 2, 0));
     const std::vector<float> menu = Next(builtIn->length());
-    EXPECT_NEAR(engine::testing::Decibels(engine::testing::Rms(menu) / loopRms), 0.0, 0.5);
+    EXPECT_NEAR(engine::testing::Decibels(engine::testing::Rms(menu) / loopRms), -6.0, 0.5);
 }
 
 TEST_F(RaceSceneReplacedSoundsTest, AReplacementArrivingWhileItsSourcePlaysTakesOver) {
@@ -191,7 +191,7 @@ TEST_F(RaceSceneReplacedSoundsTest, AReplacementArrivingWhileItsSourcePlaysTakes
     host->Frames(6);
     const std::vector<float> menu = Next(1.0);
     EXPECT_NEAR(engine::testing::PeakFrequency(menu, 48000), 330.0, 330.0 * 0.02);
-    EXPECT_NEAR(engine::testing::Decibels(engine::testing::Rms(menu) / (0.3 / std::sqrt(2.0))), 0.0, 0.5);
+    EXPECT_NEAR(engine::testing::Decibels(engine::testing::Rms(menu) / (0.3 / std::sqrt(2.0))), -6.0, 0.5);
 }
 
 }  // namespace
