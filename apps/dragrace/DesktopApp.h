@@ -38,6 +38,9 @@ namespace dragrace {
 //     take the frame's pointers (ReadPointers) before the components run, and whose render hook
 //     draws the scenes and the UI; then the timed screenshots are read and platform.Present shows it.
 //
+// The sound plays on the system's default output (none: one line logged, the game runs silent), or
+// is built without a device (noSound), or mixed into the audioOut WAV file frame by frame instead.
+//
 // The input and the UI are bound in the project container: the screens read the keys (Space starts,
 // the Control keys work the HUD's control, Escape goes back) and take the mouse and the fingers.
 //
@@ -60,6 +63,7 @@ public:
     bool Tick();
 
     engine::Engine& engine();
+    host::GameHost& host() { return *host_; }
     engine::SdlPlatform& platform() { return *platform_; }
     engine::Input& input() { return input_; }
     engine::UiSystem& ui() { return *ui_; }

@@ -1,0 +1,109 @@
+// The desktop game's sound on SDL's offscreen driver (which rasterises every frame, hence a picture
+// test): --audio-out writes the whole run's mix, --no-sound says so once and plays nothing.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "apps/dragrace/DesktopApp.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/OggFile.h"
+#include "engine/audio/WavFile.h"
+#include "engine/log/Log.h"
+#include "engine/prefs/DevicePreferences.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/Engine.h"
+#include "engine/services/Device.h"
+#include "game/audio/SoundsManager.h"
+#include "game/progress/GameSettings.h"
+#include "host/GameHost.h"
+#include "host/play/PlaySession.h"
+#include "tests/engine/audio/SignalMeasure.h"
+#include "tests/support/TempDir.h"
+
+namespace dragrace {
+namespace {
+
+using namespace engine::testing;
+
+class DesktopSoundTest : public ::testing::Test {
+protected:
+    DesktopSoundTest() {
+        engine::ResetDevice();
+        options.store = dir.path() / "prefs.sqlite";
+        options.size = WindowSize{320, 180};
+        options.seed = 7;
+    }
+    ~DesktopSoundTest() override {
+        app.reset();
+        engine::SetDevicePreferencesPath({});
+    }
+    // Opens the game and ticks until the session has run `seconds` since the menu first showed.
+    void RunFor(double seconds) {
+        app = std::make_unique<DesktopApp>(options);
+        ASSERT_TRUE(app->fixedFrames());
+        for (int i = 0; i < 2000; ++i) {
+            const auto time = app->session().sessionTime();
+            if (time && *time >= seconds) {
+                return;
+            }
+            ASSERT_TRUE(app->Tick());
+        }
+        FAIL() << "the menu did not run for " << seconds << " s";
+    }
+
+    engine::CaptureLogSink log;
+    engine::testing::TempDir dir;
+    AppOptions options;
+    std::unique_ptr<DesktopApp> app;
+};
+
+TEST_F(DesktopSoundTest, AudioOutWritesTheWholeRunsMixWithTheMenuMusicAtItsLevel) {
+    options.audioOut = dir.path() / "run.wav";
+    // The sound switched off in the store: the menu music alone is heard.
+    engine::SetDevicePreferencesPath(options.store);
+    game::GameSettings::m_Instance().LoadSettings();
+    game::GameSettings::m_Instance().m_soundEnabled(false);
+    engine::DevicePreferences().Flush();
+    // The menu music's loop once over after the menu opens.
+    const auto music = engine::LoadOggFile(engine::Resources::DataFolder() / "Audio" / "music_menu.ogg");
+    const double loop = music->length();
+    RunFor(loop + 0.5);
+    const double runSeconds = app->host().audio()->system().time();
+    const int frames = app->framesStepped();
+    app.reset();
+
+    const auto mix = engine::LoadWavFile(dir.path() / "run.wav");
+    EXPECT_EQ(mix->sampleRate(), 48000);
+    EXPECT_EQ(mix->channels(), 2);
+    // Every stepped frame's sound, from the first frame to the last.
+    EXPECT_NEAR(mix->length(), frames / 60.0, 1.0 / 60.0);
+    EXPECT_NEAR(mix->length(), runSeconds, 1.0 / 60.0);
+    // Over the last whole loop the menu music plays at the menu snapshot's level (Audio/GameMixer.json:
+    // Master -6 dB, Music 0 dB).
+    const std::vector<float> left = ChannelOf(mix->samples(), 2, 0);
+    const auto from = static_cast<std::size_t>((mix->length() - loop) * 48000.0);
+    const double level = Decibels(Rms(Window(left, from, static_cast<std::size_t>(loop * 48000.0))) /
+                                  Rms(ChannelOf(music->samples(), music->channels(), 0)));
+    EXPECT_NEAR(level, -6.0, 0.5);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+TEST_F(DesktopSoundTest, NoSoundSaysSoOnceAndTheSoundRunsWithoutADevice) {
+    options.noSound = true;
+    RunFor(1.0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "--no-sound"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+    ASSERT_NE(app->host().audio(), nullptr);
+    EXPECT_TRUE(app->host().audio()->system().silent());
+    // The menu music keeps its clock, unheard.
+    const auto* sounds = app->engine().FindObjectOfType<game::SoundsManager>(true);
+    ASSERT_NE(sounds, nullptr);
+    ASSERT_NE(sounds->m_mainMenuSound.get(), nullptr);
+    EXPECT_TRUE(sounds->m_mainMenuSound->isPlaying());
+    EXPECT_GT(sounds->m_mainMenuSound->time(), 0.9f);
+}
+
+}  // namespace
+}  // namespace dragrace
