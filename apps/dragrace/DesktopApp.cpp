@@ -180,6 +180,9 @@ bool DesktopApp::Tick() {
         return false;
     }
     if (platform_->paused()) {
+        if (!wasPaused_) {
+            PauseSound(true);
+        }
         wasPaused_ = true;
         if (!fixedFrames_) {
             std::this_thread::sleep_for(kPausedWait);
@@ -189,6 +192,7 @@ bool DesktopApp::Tick() {
     if (wasPaused_) {
         // The time away is no frame: the game goes on where it stopped.
         wasPaused_ = false;
+        PauseSound(false);
         lastFrame_ = Clock::now();
     }
     if (!platform_->fullscreen()) {
@@ -202,6 +206,12 @@ bool DesktopApp::Tick() {
     platform_->Present(*renderer_);
     const std::optional<double> time = session_->sessionTime();
     return !(options_.exitAfter && time && *time >= *options_.exitAfter);
+}
+
+void DesktopApp::PauseSound(bool paused) {
+    if (host::GameAudio* audio = host_->audio()) {
+        audio->system().Pause(paused);
+    }
 }
 
 void DesktopApp::TakeDueScreenshots() {

@@ -33,7 +33,8 @@ namespace dragrace {
 // game host with the race's presentation and screens, and a person's play session, run frame by frame:
 //
 //   each pass: input.BeginFrame(); platform.PollEvents(input);
-//     paused (focus lost, minimised): nothing is stepped, the clock is held, the time scale stays;
+//     paused (focus lost, minimised): nothing is stepped, the clock is held, the time scale stays,
+//     the sound fades out and waits;
 //     otherwise: engine.Step(dt), whose input hook lets the session replay its script and the UI
 //     take the frame's pointers (ReadPointers) before the components run, and whose render hook
 //     draws the scenes and the UI; then the timed screenshots are read and platform.Present shows it.
@@ -75,6 +76,8 @@ private:
     using Clock = std::chrono::steady_clock;
     float NextFrameDuration();
     void TakeDueScreenshots();
+    // In the background the sound is paused too.
+    void PauseSound(bool paused);
     void SaveWindow();
 
     AppOptions options_;

@@ -2,6 +2,8 @@
 // test): --audio-out writes the whole run's mix, --no-sound says so once and plays nothing.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <memory>
 
 #include "apps/dragrace/DesktopApp.h"
@@ -88,6 +90,41 @@ TEST_F(DesktopSoundTest, AudioOutWritesTheWholeRunsMixWithTheMenuMusicAtItsLevel
                                   Rms(ChannelOf(music->samples(), music->channels(), 0)));
     EXPECT_NEAR(level, -6.0, 0.5);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+TEST_F(DesktopSoundTest, InTheBackgroundTheSoundWaitsAndGoesOnWhereItStopped) {
+    options.audioOut = dir.path() / "run.wav";
+    RunFor(1.0);
+    engine::AudioSystem& audio = app->host().audio()->system();
+    const double before = audio.time();
+    const auto focus = [&](SDL_WindowEventID what) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = static_cast<Uint8>(what);
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        ASSERT_TRUE(app->Tick());
+    };
+    focus(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(audio.paused());
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(app->Tick());
+    }
+    EXPECT_DOUBLE_EQ(audio.time(), before) << "nothing is mixed in the background";
+    focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_FALSE(audio.paused());
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(app->Tick());
+    }
+    app.reset();
+    // The recording runs on across the pause without a gap or a jump.
+    const auto mix = engine::LoadWavFile(dir.path() / "run.wav");
+    const std::vector<float> left = ChannelOf(mix->samples(), 2, 0);
+    const auto at = static_cast<std::size_t>(before * 48000.0);
+    const double rmsBefore = Rms(Window(left, at - 4800, 4800));
+    const double rmsAfter = Rms(Window(left, at, 4800));
+    EXPECT_GT(rmsBefore, 0.01);
+    EXPECT_NEAR(Decibels(rmsAfter / rmsBefore), 0.0, 3.0);
+    EXPECT_LT(MaxStep(Window(left, at - 480, 960)), 3.0f * MaxStep(Window(left, at - 4800, 4320)));
 }
 
 TEST_F(DesktopSoundTest, NoSoundSaysSoOnceAndTheSoundRunsWithoutADevice) {
