@@ -4,7 +4,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "apps/dragrace/DesktopApp.h"
 #include "engine/audio/AudioClip.h"
@@ -140,6 +144,22 @@ TEST_F(DesktopSoundTest, NoSoundSaysSoOnceAndTheSoundRunsWithoutADevice) {
     ASSERT_NE(sounds->m_mainMenuSound.get(), nullptr);
     EXPECT_TRUE(sounds->m_mainMenuSound->isPlaying());
     EXPECT_GT(sounds->m_mainMenuSound->time(), 0.9f);
+}
+
+// The game as a player starts it: on a machine without sound its stderr holds the one line saying
+// so and nothing of what OpenAL Soft and ALSA print while they look for a device; with sound, none.
+TEST(GameSound, AMachineWithoutSoundGetsOneLine) {
+    engine::testing::TempDir dir;
+    const std::string err = (dir.path() / "stderr.txt").string();
+    const std::string command = "env SDL_VIDEODRIVER=offscreen '" DRAGRACE_APP "' --store '" +
+                                (dir.path() / "prefs.sqlite").string() +
+                                "' --size 320x180 --exit-after 0.5 > /dev/null 2> '" + err + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(err);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!text.empty()) {
+        EXPECT_EQ(text, "[warning] No audio output device: the game runs silent\n");
+    }
 }
 
 }  // namespace
