@@ -406,8 +406,6 @@ TEST_F(SimProcessTest, ARaceSceneThatFailsToBuildStopsTheRunWithItsError) {
     EXPECT_EQ(run.out.find("race 1:"), std::string::npos);
 }
 
-}  // namespace
-
 TEST_F(SimProcessTest, RecordingTheSoundChangesNothingOfTheRaces) {
     const std::vector<std::string> race{"--seed", "7", "--races", "2", "--upgrade", "auto"};
     const auto with = [&](std::vector<std::string> extra) {
@@ -428,3 +426,5 @@ TEST_F(SimProcessTest, RecordingTheSoundChangesNothingOfTheRaces) {
     // Two whole races at 48 kHz, 16-bit stereo.
     EXPECT_GT(fs::file_size(dir / "run.wav"), 2u * 15u * 48000u * 4u);
 }
+
+}  // namespace
