@@ -19,7 +19,9 @@ void SoundReplacements::Awake() {
             byClip[source->clip()].push_back(ref);
         }
     }
-    for (auto& [builtIn, sources] : byClip) {
+    for (auto& [clipOfSources, sources] : byClip) {
+        // Named again: clang 14 cannot capture a structured binding.
+        const game::AudioResources::Clip builtIn = clipOfSources;
         StartRoutine(game::AudioResources::GetAudio(
             builtIn, [builtIn, sources = std::move(sources)](const game::AudioResources::Clip& clip) {
                 for (const engine::Ref<engine::AudioSource>& ref : sources) {
