@@ -2,6 +2,7 @@
 // the game. Prints one line per race and a summary; --verbose tells each race for a person. Only
 // --screenshot opens a renderer (OpenGL ES on SDL's offscreen driver, no window): then the race scene
 // is built with its presentation and the finish picture is real pixels.
+// --audio-out builds the presentation too, for the cars' sounds, and mixes through a loopback device.
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
@@ -127,6 +128,8 @@ int main(int argc, char** argv) {
     options.verbose = verbose ? &std::cout : nullptr;
     if (!audioOut.empty()) {
         options.audio = {host::GameAudioOptions::Output::Loopback, audioOut};
+        // The car views' engine, shift and nitro sounds belong to the presentation.
+        options.presentation = true;
     }
     if (const auto error = host::sim::ParsePlayer(player, options)) {
         std::cerr << "--player " << host::sim::Quote(player) << ": " << *error << "\n";

@@ -33,6 +33,10 @@ struct AppOptions {
     std::filesystem::path input;
     std::vector<TimedScreenshot> screenshots;
     std::optional<double> exitAfter;
+    // No sound is heard: the game's sound runs without a device.
+    bool noSound = false;
+    // The whole run's mix is written to this WAV file instead of being played (empty: played).
+    std::filesystem::path audioOut;
 };
 
 // The window sizes the game opens at, in points: smaller is unusable, larger no screen has.

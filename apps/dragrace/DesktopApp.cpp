@@ -1,11 +1,15 @@
 #include "apps/dragrace/DesktopApp.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <random>
 #include <thread>
 #include <utility>
 
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/backend/gles/GlesRenderer.h"
 #include "engine/backend/sdl/PngFile.h"
 #include "engine/backend/sdl/SdlFonts.h"
@@ -29,6 +33,20 @@ namespace {
 constexpr float kFixedFrame = 1.0f / 60.0f;
 // While paused the loop only waits for the window to come back.
 constexpr auto kPausedWait = std::chrono::milliseconds(20);
+
+// Where the sound goes and how late it is heard, as the device reports it.
+void LogSoundOutput(host::GameHost& host) {
+    const engine::AudioDevice* device = host.audio() ? host.audio()->system().device() : nullptr;
+    if (device == nullptr) {
+        return;
+    }
+    const engine::AudioDeviceTiming timing = device->timing();
+    engine::log::Info(fmt::format("Sound on {} at {} Hz, mixed {} frames at a time{}", device->name(),
+                                  timing.sampleRate, timing.updateFrames,
+                                  timing.latencySeconds > 0.0
+                                      ? fmt::format(", heard {:.1f} ms late", timing.latencySeconds * 1000.0)
+                                      : std::string()));
+}
 
 }  // namespace
 
@@ -89,7 +107,12 @@ DesktopApp::DesktopApp(const AppOptions& options) : options_(options) {
     hostOptions.renderer = renderer_.get();
     hostOptions.input = &input_;
     hostOptions.ui = ui_.get();
+    hostOptions.audio = host::GameAudioOptions::ForGame(options_.noSound, options_.audioOut);
+    if (options_.noSound && options_.audioOut.empty()) {
+        engine::log::Info("Sound is off (--no-sound): the game runs silent");
+    }
     host_ = std::make_unique<host::GameHost>(hostOptions);
+    LogSoundOutput(*host_);
     session_ = std::make_unique<host::PlaySession>(*host_, input_, script_ ? &*script_ : nullptr);
     host_->engine().SetInputHook([this] {
         session_->BeforeFrame();
@@ -163,6 +186,9 @@ bool DesktopApp::Tick() {
         return false;
     }
     if (platform_->paused()) {
+        if (!wasPaused_) {
+            PauseSound(true);
+        }
         wasPaused_ = true;
         if (!fixedFrames_) {
             std::this_thread::sleep_for(kPausedWait);
@@ -172,6 +198,7 @@ bool DesktopApp::Tick() {
     if (wasPaused_) {
         // The time away is no frame: the game goes on where it stopped.
         wasPaused_ = false;
+        PauseSound(false);
         lastFrame_ = Clock::now();
     }
     if (!platform_->fullscreen()) {
@@ -190,6 +217,12 @@ bool DesktopApp::Tick() {
 void DesktopApp::TakeScreenshot(std::filesystem::path file) {
     // Due at once: the list keeps its due ones first.
     screenshots_.insert(screenshots_.begin(), TimedScreenshot{0.0, std::move(file)});
+}
+
+void DesktopApp::PauseSound(bool paused) {
+    if (host::GameAudio* audio = host_->audio()) {
+        audio->system().Pause(paused);
+    }
 }
 
 void DesktopApp::TakeDueScreenshots() {

@@ -34,10 +34,14 @@ namespace dragrace {
 // game host with the race's presentation and screens, and a person's play session, run frame by frame:
 //
 //   each pass: input.BeginFrame(); platform.PollEvents(input);
-//     paused (focus lost, minimised): nothing is stepped, the clock is held, the time scale stays;
+//     paused (focus lost, minimised): nothing is stepped, the clock is held, the time scale stays,
+//     the sound fades out and waits;
 //     otherwise: engine.Step(dt), whose input hook lets the session replay its script and the UI
 //     take the frame's pointers (ReadPointers) before the components run, and whose render hook
 //     draws the scenes and the UI; then the timed screenshots are read and platform.Present shows it.
+//
+// The sound plays on the system's default output (none: one line logged, the game runs silent), or
+// is built without a device (noSound), or mixed into the audioOut WAV file frame by frame instead.
 //
 // The input and the UI are bound in the project container: the screens read the keys (Space starts,
 // the Control keys work the HUD's control, Escape goes back) and take the mouse and the fingers.
@@ -64,6 +68,7 @@ public:
     void TakeScreenshot(std::filesystem::path file);
 
     engine::Engine& engine();
+    host::GameHost& host() { return *host_; }
     engine::SdlPlatform& platform() { return *platform_; }
     engine::Input& input() { return input_; }
     engine::UiSystem& ui() { return *ui_; }
@@ -75,6 +80,8 @@ private:
     using Clock = std::chrono::steady_clock;
     float NextFrameDuration();
     void TakeDueScreenshots();
+    // In the background the sound is paused too.
+    void PauseSound(bool paused);
     void SaveWindow();
 
     AppOptions options_;

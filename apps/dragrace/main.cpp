@@ -46,6 +46,9 @@ int main(int argc, char** argv) {
                                       "quit once this many unscaled seconds have passed since the first race "
                                       "scene started")
                            ->check(CLI::NonNegativeNumber);
+    app.add_flag("--no-sound", options.noSound, "play without sound (the game runs silent)");
+    app.add_option("--audio-out", options.audioOut,
+                   "write the whole run's mix to this WAV file instead of playing it");
     CLI11_PARSE(app, argc, argv);
 
     std::string error;

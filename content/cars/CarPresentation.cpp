@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/audio/GameClips.h"
+#include "content/audio/SoundReplacements.h"
 #include "engine/anim/AnimationLibrary.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioMixer.h"
@@ -181,6 +182,11 @@ void CarPresentationKit::AddTo(engine::Scene& scene, engine::SceneObject& root,
         source("SwitchGearBad", clips.m_switchGearBad, volumes_.switchGearBad, false);
     view.m_audioSourceNitroStart = source("NitroStart", clips.m_nitroStart, volumes_.nitroStart, false);
     view.m_audioSourceNitroLoop = source("NitroLoop", clips.m_nitroLoop, volumes_.nitroLoop, true);
+    // Files in the Sounds folder replace the car's clips too.
+    sounds.AddComponent<SoundReplacements>(std::vector<engine::Ref<engine::AudioSource>>{
+        view.m_audioSource, view.m_audioSourceIdle, view.m_audioSourceRaceStart,
+        view.m_audioSourceEngineLoopRedZone, view.m_audioSourceSwitchGear, view.m_audioSourceSwitchGearBad,
+        view.m_audioSourceNitroStart, view.m_audioSourceNitroLoop});
 
     // The tire tracks follow the driven wheels, gathered under one node of their own.
     if (graphics != nullptr) {

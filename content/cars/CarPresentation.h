@@ -39,7 +39,7 @@ namespace content {
 // AddTo completes a car whose model is already built below its root (the generated models' nodes:
 // Graphics > Body > Bone_top, Exhaust_L, Exhaust_R; Graphics > Wheel_FL ... Wheel_RR):
 //   - an Animator on Graphics, driven by the CarView on the root (also given its eight sounds on a
-//     "Sounds" child and the locked-car material);
+//     "Sounds" child, whose clips files in the Sounds folder replace, and the locked-car material);
 //   - a CarEffectsMaster on the root and an "Effects" group with the dust behind the driven wheels,
 //     the nitro flames at the exhausts, the wing's streaks and the tire tracks, whose wheels are the
 //     driven ones gathered under Graphics/DrivenWheels;

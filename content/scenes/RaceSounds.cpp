@@ -1,9 +1,10 @@
 #include "content/scenes/RaceSounds.h"
 
-#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "content/audio/SoundReplacements.h"
 #include "content/audio/SoundSources.h"
 #include "content/audio/UiSoundSource.h"
 #include "content/scenes/RaceScreens.h"
@@ -16,7 +17,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "game/audio/AudioMixerController.h"
-#include "game/audio/AudioResources.h"
 #include "game/audio/SoundsManager.h"
 #include "game/race/DragRaceManager.h"
 #include "game/ui/GarageMenuView.h"
@@ -89,37 +89,11 @@ void RaceSounds::Inject(engine::di::Container& container) {
         garage->m_openCarSound = garageSound("m_openCarSound");
         garage->m_carSwipeSound = garageSound("m_carSwipeSound");
     }
+    gameObject().AddComponent<SoundReplacements>(std::move(sources_));
 }
 
 game::SoundsManager* RaceSounds::soundsManager() const {
     return soundsManager_.get();
-}
-
-void RaceSounds::Awake() {
-    // One request per clip, however many sources play it: a file is read, and reported, once.
-    std::map<game::AudioResources::Clip, std::vector<engine::Ref<engine::AudioSource>>> byClip;
-    for (const engine::Ref<engine::AudioSource>& ref : sources_) {
-        if (engine::AudioSource* source = ref.get(); source != nullptr && source->clip() != nullptr) {
-            byClip[source->clip()].push_back(ref);
-        }
-    }
-    for (auto& [builtIn, sources] : byClip) {
-        // The routine is this component's: it ends with the scene, and the answer checks each source.
-        StartRoutine(game::AudioResources::GetAudio(
-            builtIn, [sources = std::move(sources)](const game::AudioResources::Clip& clip) {
-                for (const engine::Ref<engine::AudioSource>& ref : sources) {
-                    engine::AudioSource* target = ref.get();
-                    if (target == nullptr || clip == target->clip()) {
-                        continue;
-                    }
-                    const bool playing = target->isPlaying();
-                    target->clip(clip);
-                    if (playing) {
-                        target->Play();
-                    }
-                }
-            }));
-    }
 }
 
 RaceSounds& AddRaceSounds(engine::Scene& scene, game::DragRaceManager& manager) {

@@ -21,8 +21,8 @@ namespace content {
 // state sounds, music and ambience (kept for the whole run, see SoundsManager), the race manager's
 // countdown source, and the garage's gift-box and carousel-swipe sounds. Built only when the run has
 // an audio system: a headless run gets none, so its races are the rules' alone. Every clip goes
-// through the sound loading (AudioResources), so files in the Sounds folder replace them; a replacement
-// that arrives while its source plays restarts it with the new clip.
+// through the sound loading (a SoundReplacements beside it), so files in the Sounds folder replace
+// them; a replacement that arrives while its source plays restarts it with the new clip.
 class RaceSounds final : public engine::Component {
 public:
     static constexpr const char* kAsset = "Audio/GameSounds";
@@ -35,12 +35,9 @@ public:
     // The sound manager built with this scene (null without audio); the run keeps the first one.
     game::SoundsManager* soundsManager() const;
 
-protected:
-    void Awake() override;
-
 private:
     engine::Ref<game::SoundsManager> soundsManager_;
-    // Every source made here, whose clip the sound loading may replace.
+    // Every source made here, handed to the sound loading once all are made.
     std::vector<engine::Ref<engine::AudioSource>> sources_;
 };
 

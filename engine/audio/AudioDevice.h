@@ -73,6 +73,11 @@ public:
 
     // Once per frame: refills streamed voices and completes fades whose mixing step has passed.
     virtual void Update() = 0;
+
+    // The whole output, as when the game goes to the background: paused, it fades out over one
+    // mixing step and then mixes nothing (an output device stops mixing), every voice and stream
+    // staying where it was; resumed, it fades back in. Voices may be changed meanwhile.
+    virtual void PauseOutput(bool paused) = 0;
 };
 
 // A device that mixes into memory on request (OpenAL Soft's loopback device) with the same mixing

@@ -56,6 +56,13 @@ void AudioSystem::RecordTo(const std::filesystem::path& wavFile) {
     SetCapture([writer = recording_.get()](std::span<const float> block) { writer->Write(block); });
 }
 
+void AudioSystem::Pause(bool paused) {
+    paused_ = paused;
+    if (device_) {
+        device_->PauseOutput(paused);
+    }
+}
+
 void AudioSystem::AddMixer(const std::shared_ptr<AudioMixer>& mixer) {
     if (!mixer) {
         return;

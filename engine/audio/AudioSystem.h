@@ -53,6 +53,12 @@ public:
     // are added when a source first plays through them.
     void AddMixer(const std::shared_ptr<AudioMixer>& mixer);
 
+    // The game in the background (a window that lost its focus): the device's output fades out and
+    // stays silent until resumed; the sources keep their state. Frames stepped meanwhile still run
+    // the sources' clocks.
+    void Pause(bool paused);
+    bool paused() const { return paused_; }
+
     // Real seconds this system has run.
     double time() const { return time_; }
     // One frame of `seconds` real time; the frame hook calls it.
@@ -74,6 +80,7 @@ private:
     double lastRealtime_ = 0.0;
     double time_ = 0.0;
     double framesOwed_ = 0.0;
+    bool paused_ = false;
     std::unique_ptr<AudioDevice> device_;
     LoopbackAudioDevice* loopback_ = nullptr;
     std::vector<AudioSource*> sources_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -59,7 +60,10 @@ float DecodeSample(const unsigned char* p, const Format& format) {
                 static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
                 (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
             if (format.tag == kFormatFloat) {
-                return std::bit_cast<float>(raw);
+                // A float file may hold anything: what is not a number would silence the whole mix,
+                // and overs are clipped now rather than by the device.
+                const float value = std::bit_cast<float>(raw);
+                return std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
             }
             return static_cast<float>(static_cast<double>(static_cast<std::int32_t>(raw)) / 2147483648.0);
         }

@@ -88,16 +88,17 @@ TEST_F(GameAudioTest, TheMenuMusicPlaysAtEachSnapshotsLevel) {
     host->WaitForRaceScene();
     host->Frames(30);
     const Loop menu = MenuLoop();
-    // Audio/GameMixer.json: Music at 0 dB in the menu, -14 dB in the tutorial, -9 dB in the race.
-    EXPECT_NEAR(LevelOver(menu.frames, menu.rms), 0.0, 0.5);
+    // Audio/GameMixer.json: Master at -6 dB for headroom; Music at 0 dB in the menu, -14 dB in the
+    // tutorial, -9 dB in the race.
+    EXPECT_NEAR(LevelOver(menu.frames, menu.rms), -6.0, 0.5);
     auto* tutorial = host->project().TryResolve<game::TutorialMixer>();
     ASSERT_NE(tutorial, nullptr);
     tutorial->TransitionTo(game::TutorialMixer::Snapshot::InTutorial, 0.0f);
     host->Frames(2);
-    EXPECT_NEAR(LevelOver(menu.frames, menu.rms), -14.0, 0.5);
+    EXPECT_NEAR(LevelOver(menu.frames, menu.rms), -20.0, 0.5);
     tutorial->TransitionTo(game::TutorialMixer::Snapshot::InGame, 0.0f);
     host->Frames(2);
-    EXPECT_NEAR(LevelOver(menu.frames, menu.rms), -9.0, 0.5);
+    EXPECT_NEAR(LevelOver(menu.frames, menu.rms), -15.0, 0.5);
     // The music switch silences the Music group.
     game::GameSettings::m_Instance().m_musicEnabled(false);
     host->Frames(2);

@@ -31,9 +31,10 @@ using namespace engine::testing;
 using RaceState = game::DragRaceManager::RaceState;
 
 constexpr int kRate = 48000;
-// The game mixer's Music levels (Audio/GameMixer.json): in a race and on the reward screen.
-constexpr double kInGameMusicDb = -9.0;
-constexpr double kInRewardMusicDb = -2.0;
+// The game mixer's Music levels (Audio/GameMixer.json, Master -6 dB included): in a race and on the
+// reward screen.
+constexpr double kInGameMusicDb = -15.0;
+constexpr double kInRewardMusicDb = -8.0;
 
 // A folder of its own per test for the store and the recordings, removed afterwards.
 class Folder {

@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
 #include <fmt/format.h>
 #include <stdlib.h>
 
@@ -16,6 +17,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -42,11 +44,14 @@ constexpr float kMaxGain = 4.0f;
 // engine sounds are low-passed well below where linear interpolation aliases at three times pitch.
 constexpr std::string_view kResampler = "Linear";
 
-// Whether the data folder held the configuration OpenAL Soft reads on its first use.
+// Whether the data folder held the configuration OpenAL Soft reads on its first use. OpenAL Soft's
+// own log is off unless ALSOFT_LOGLEVEL asks for it: a machine without sound would otherwise get its
+// lines besides the game's one.
 bool PrepareLibrary() {
     static std::once_flag once;
     static bool configured = false;
     std::call_once(once, [] {
+        ::setenv("ALSOFT_LOGLEVEL", "0", 0);
         if (std::getenv("ALSOFT_CONF") != nullptr) {
             configured = true;
             return;
@@ -59,6 +64,42 @@ bool PrepareLibrary() {
     });
     return configured;
 }
+
+extern "C" {
+// Takes ALSA's error lines (snd_lib_error_handler_t) and drops them.
+static void DropAlsaError(const char*, int, const char*, int, const char*, ...) {}
+}
+
+// While OpenAL Soft probes its back ends, ALSA's error lines are dropped: on a machine without a
+// sound card it prints several before OpenAL Soft gives up, and the game says it runs silent in one
+// line of its own. ALSA is reached only if it is installed; nothing else changes.
+class QuietAlsa {
+public:
+    QuietAlsa() : library_(::dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
+        if (library_ != nullptr) {
+            setHandler_ = reinterpret_cast<SetHandler>(::dlsym(library_, "snd_lib_error_set_handler"));
+        }
+        if (setHandler_ != nullptr) {
+            setHandler_(&DropAlsaError);
+        }
+    }
+    ~QuietAlsa() {
+        if (setHandler_ != nullptr) {
+            setHandler_(nullptr);
+        }
+        if (library_ != nullptr) {
+            ::dlclose(library_);
+        }
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    void* library_;
+    SetHandler setHandler_ = nullptr;
+};
 
 // Engine coordinates (+z forward) to OpenAL's (+z towards the listener's back).
 std::array<ALfloat, 3> ToAl(Vector3 v) {
@@ -112,6 +153,10 @@ public:
         alDopplerFactor(0.0f);
         getInteger64_ = AlcFunction<LPALCGETINTEGER64VSOFT>(device_, "alcGetInteger64vSOFT");
         hasDisconnect_ = alcIsExtensionPresent(device_, "ALC_EXT_disconnect") == ALC_TRUE;
+        if (!loopback_ && alcIsExtensionPresent(device_, "ALC_SOFT_pause_device") == ALC_TRUE) {
+            pauseDevice_ = AlcFunction<LPALCDEVICEPAUSESOFT>(device_, "alcDevicePauseSOFT");
+            resumeDevice_ = AlcFunction<LPALCDEVICERESUMESOFT>(device_, "alcDeviceResumeSOFT");
+        }
         if (alIsExtensionPresent("AL_SOFT_source_resampler") == AL_TRUE) {
             auto resamplerName = reinterpret_cast<LPALGETSTRINGISOFT>(alGetProcAddress("alGetStringiSOFT"));
             const ALint count = alGetInteger(AL_NUM_RESAMPLERS_SOFT);
@@ -359,6 +404,36 @@ public:
         FillStreams();
         AdvanceFades();
         PurgeBuffers();
+    }
+
+    void PauseOutput(bool paused) override {
+        if (paused == outputPaused_) {
+            return;
+        }
+        outputPaused_ = paused;
+        MakeCurrent();
+        if (!paused) {
+            if (resumeDevice_ != nullptr) {
+                resumeDevice_(device_);
+            }
+            alListenerf(AL_GAIN, 1.0f);
+            gainMoved_ = true;
+            return;
+        }
+        // The whole mix fades out over the next mixing step, which the output device is let to play
+        // before it stops mixing: no click, and every stream and voice stays where it was.
+        alListenerf(AL_GAIN, 0.0f);
+        gainMoved_ = true;
+        if (pauseDevice_ == nullptr) {
+            return;
+        }
+        const std::int64_t from = MixedFrames();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+        while (MixedFrames() - from < 2 * static_cast<std::int64_t>(updateFrames_) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        pauseDevice_(device_);
     }
 
 protected:
@@ -654,6 +729,9 @@ private:
     std::string name_;
     LPALCGETINTEGER64VSOFT getInteger64_ = nullptr;
     bool hasDisconnect_ = false;
+    LPALCDEVICEPAUSESOFT pauseDevice_ = nullptr;
+    LPALCDEVICERESUMESOFT resumeDevice_ = nullptr;
+    bool outputPaused_ = false;
     std::optional<ALint> resampler_;
     int sampleRate_ = 0;
     int updateFrames_ = 0;
@@ -701,7 +779,11 @@ private:
 
 std::unique_ptr<AudioDevice> OpenOutputDevice() {
     const bool configured = PrepareLibrary();
-    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCdevice* device = nullptr;
+    {
+        const QuietAlsa quiet;
+        device = alcOpenDevice(nullptr);
+    }
     if (device == nullptr) {
         log::Warning("No audio output device: the game runs silent");
         return nullptr;

@@ -413,4 +413,25 @@ TEST_F(SimProcessTest, ARaceSceneThatFailsToBuildStopsTheRunWithItsError) {
     EXPECT_EQ(run.out.find("race 1:"), std::string::npos);
 }
 
+TEST_F(SimProcessTest, RecordingTheSoundChangesNothingOfTheRaces) {
+    const std::vector<std::string> race{"--seed", "7", "--races", "2", "--upgrade", "auto"};
+    const auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = race;
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    };
+    const SimRun silent = Run(with({"--events-json", (dir / "silent.json").string()}));
+    ASSERT_EQ(silent.status, 0) << silent.err;
+    const std::string silentEvents = ReadBytes(dir / "silent.json");
+    // The recording builds the cars' presentation for their sounds; the races are the rules' alone.
+    const SimRun heard = Run(
+        with({"--events-json", (dir / "heard.json").string(), "--audio-out", (dir / "run.wav").string()}));
+    ASSERT_EQ(heard.status, 0) << heard.err;
+    EXPECT_EQ(heard.out, silent.out);
+    EXPECT_GT(silentEvents.size(), 1000u);
+    EXPECT_TRUE(ReadBytes(dir / "heard.json") == silentEvents) << "the event logs differ";
+    // Two whole races at 48 kHz, 16-bit stereo.
+    EXPECT_GT(fs::file_size(dir / "run.wav"), 2u * 15u * 48000u * 4u);
+}
+
 }  // namespace

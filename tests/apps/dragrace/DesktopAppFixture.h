@@ -38,6 +38,8 @@ protected:
         options.store = dir.path() / "prefs.sqlite";
         options.size = WindowSize{640, 360};
         options.seed = 7;
+        // Silent on a machine with speakers; the sound tests record their own runs.
+        options.noSound = true;
     }
     ~DesktopAppTest() override {
         app.reset();

@@ -22,6 +22,7 @@
 #include "engine/services/Device.h"
 #include "game/audio/AudioResources.h"
 #include "game/audio/SoundsManager.h"
+#include "game/presentation/CarView.h"
 #include "game/progress/GameSettings.h"
 #include "game/race/DragRaceManager.h"
 #include "host/GameHost.h"
@@ -160,13 +161,13 @@ TEST_F(RaceSceneReplacedSoundsTest, BrokenFilesAreNamedAndTheBuiltInClipsPlay) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "error request [" + Url("music_menu") + ", "), 1);
     EXPECT_EQ(race.manager->m_startCounterSound3, GameClip("start3"));
 
-    // The menu goes on with the data folder's music, at the menu snapshot's level: the RMS over one
-    // whole loop is the same wherever the loop starts.
+    // The menu goes on with the data folder's music, at the menu snapshot's level (Master -6 dB, Music
+    // 0 dB): the RMS over one whole loop is the same wherever the loop starts.
     const auto builtIn =
         engine::LoadOggFile(std::filesystem::path(DRAGRACE_DATA_DIR) / "Audio/music_menu.ogg");
     const double loopRms = engine::testing::Rms(engine::testing::ChannelOf(builtIn->samples(), 2, 0));
     const std::vector<float> menu = Next(builtIn->length());
-    EXPECT_NEAR(engine::testing::Decibels(engine::testing::Rms(menu) / loopRms), 0.0, 0.5);
+    EXPECT_NEAR(engine::testing::Decibels(engine::testing::Rms(menu) / loopRms), -6.0, 0.5);
 }
 
 TEST_F(RaceSceneReplacedSoundsTest, AReplacementArrivingWhileItsSourcePlaysTakesOver) {
@@ -191,7 +192,94 @@ TEST_F(RaceSceneReplacedSoundsTest, AReplacementArrivingWhileItsSourcePlaysTakes
     host->Frames(6);
     const std::vector<float> menu = Next(1.0);
     EXPECT_NEAR(engine::testing::PeakFrequency(menu, 48000), 330.0, 330.0 * 0.02);
-    EXPECT_NEAR(engine::testing::Decibels(engine::testing::Rms(menu) / (0.3 / std::sqrt(2.0))), 0.0, 0.5);
+    EXPECT_NEAR(engine::testing::Decibels(engine::testing::Rms(menu) / (0.3 / std::sqrt(2.0))), -6.0, 0.5);
+}
+
+// The installed game with the cars' presentation and its sound on the loopback device, the music
+// switched off: the Sounds folder replaces the compact engine's loop (the first garage car idles on
+// it) with a 330 Hz tone, and the shift with a click.
+class RaceSceneCarSoundsTest : public ::testing::Test {
+protected:
+    RaceSceneCarSoundsTest() {
+        std::filesystem::create_directory_symlink(DRAGRACE_DATA_DIR, dir / "game_Data");
+        engine::Resources::SetDataFolder(dir / "game_Data");
+        game::AudioResources::SetMobileOrEditorForTests(false);
+        engine::testing::WriteBytes(
+            dir / "Sounds" / "engine_loop_compact.wav",
+            engine::EncodeWav16(engine::testing::Sine(330.0, 1.0, 44100, 0.5), 44100, 1));
+        engine::testing::WriteBytes(
+            dir / "Sounds" / "shift.wav",
+            engine::EncodeWav16(engine::testing::Sine(2000.0, 0.05, 22050, 0.5), 22050, 1));
+        engine::ResetDevice();
+        engine::SetDevicePreferencesPath(dir / "prefs.sqlite");
+        game::GameSettings::m_Instance().LoadSettings();
+        game::GameSettings::m_Instance().m_musicEnabled(false);
+        ::host::GameHostOptions options;
+        options.audio = {::host::GameAudioOptions::Output::Loopback, {}};
+        options.presentation = true;
+        host = std::make_unique<::host::GameHost>(options);
+        host->audio()->system().SetCapture([this](std::span<const float> block) {
+            const auto left = engine::testing::ChannelOf(block, 2, 0);
+            mix.insert(mix.end(), left.begin(), left.end());
+        });
+    }
+    ~RaceSceneCarSoundsTest() override {
+        host.reset();
+        engine::SetDevicePreferencesPath({});
+        engine::Resources::SetDataFolder({});
+        game::AudioResources::SetMobileOrEditorForTests(std::nullopt);
+    }
+
+    engine::CaptureLogSink log;
+    engine::testing::TempDir dir;
+    std::unique_ptr<::host::GameHost> host;
+    std::vector<float> mix;
+};
+
+TEST_F(RaceSceneCarSoundsTest, TheCarsClipsAreReplacedByTheFilesInTheSoundsFolder) {
+    host->WaitForRaceScene();
+    std::vector<game::CarView*> views;
+    const auto replaced = [&] {
+        views = host->engine().FindObjectsOfType<game::CarView>(true);
+        for (const game::CarView* view : views) {
+            const auto idle = view->m_audioSourceIdle->clip();
+            if (idle->name() == "engine_loop_compact" && idle->sampleRate() != 44100) {
+                return false;
+            }
+            if (view->m_audioSourceSwitchGear->clip()->sampleRate() != 22050) {
+                return false;
+            }
+        }
+        return !views.empty();
+    };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!replaced() && std::chrono::steady_clock::now() < giveUp) {
+        host->Frames(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(replaced()) << "the replacements arrived";
+    int compact = 0;
+    for (const game::CarView* view : views) {
+        const auto loop = view->m_audioSource->clip();
+        EXPECT_EQ(loop->frameCount() == 44100, loop->name() == "engine_loop_compact") << loop->name();
+        compact += loop->name() == "engine_loop_compact" ? 1 : 0;
+        // No file: the data folder's clip.
+        EXPECT_EQ(view->m_audioSourceNitroLoop->clip(), GameClip("nitro_loop"));
+    }
+    EXPECT_GT(compact, 0);
+    // A missing file is logged by each garage car, as they all asked at once (overlapping requests
+    // each read the file), and never again once answered.
+    const std::string missing = "error request [file://" + (dir / "Sounds" / "nitro_loop").string();
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, missing), static_cast<int>(views.size()));
+
+    // The garage's first car idles on the tone, which the menu plays at its restarted loop.
+    host->Frames(30);
+    const std::size_t from = mix.size();
+    host->Frames(30);
+    const std::span<const float> menu(mix.data() + from, mix.size() - from);
+    EXPECT_NEAR(engine::testing::PeakFrequency(menu, 48000, 100.0), 330.0, 330.0 * 0.02);
+    EXPECT_GT(engine::testing::Rms(menu), 0.01);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, missing), static_cast<int>(views.size()));
 }
 
 }  // namespace

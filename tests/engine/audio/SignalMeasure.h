@@ -144,6 +144,66 @@ inline double PeakFrequency(std::span<const float> samples, int sampleRate, doub
     return (static_cast<double>(best) + shift) * binWidth;
 }
 
+// The magnitude spectrum averaged over Hann windows of `n` samples (a power of two), half
+// overlapping: a clip's lasting spectrum, its noise averaged out.
+inline std::vector<double> AverageSpectrum(std::span<const float> samples, std::size_t n) {
+    std::vector<double> sum(n / 2, 0.0);
+    int count = 0;
+    for (std::size_t from = 0; from + n <= samples.size(); from += n / 2, ++count) {
+        const std::vector<double> one = Spectrum(samples.subspan(from, n));
+        for (std::size_t i = 0; i < sum.size(); ++i) {
+            sum[i] += one[i];
+        }
+    }
+    for (double& value : sum) {
+        value /= std::max(1, count);
+    }
+    return sum;
+}
+
+// The pitch at which a reference sound, played faster or slower, best explains `samples`: the
+// pitch whose stretched reference spectrum (AverageSpectrum of the reference at referenceRate) lies
+// closest in direction to the samples' spectrum up to maxFrequency Hz. Unlike a peak, it cannot
+// take a harmonic or half the fundamental for the note, since every line of the reference must
+// fall into place at once.
+inline double MatchedPitch(std::span<const float> samples, int sampleRate,
+                           const std::vector<double>& reference, int referenceRate, double minPitch,
+                           double maxPitch, double maxFrequency = 2000.0) {
+    const std::vector<double> magnitude = Spectrum(samples);
+    const double binWidth = static_cast<double>(sampleRate) / static_cast<double>(magnitude.size() * 2);
+    const double referenceBinWidth =
+        static_cast<double>(referenceRate) / static_cast<double>(reference.size() * 2);
+    const std::size_t bins = std::min(magnitude.size(), static_cast<std::size_t>(maxFrequency / binWidth));
+    const auto score = [&](double pitch) {
+        double dot = 0.0;
+        double norm = 0.0;
+        for (std::size_t i = 1; i < bins; ++i) {
+            const double x = static_cast<double>(i) * binWidth / pitch / referenceBinWidth;
+            const auto j = static_cast<std::size_t>(x);
+            if (j + 1 >= reference.size()) {
+                break;
+            }
+            const double t = reference[j] + (reference[j + 1] - reference[j]) * (x - static_cast<double>(j));
+            dot += magnitude[i] * t;
+            norm += t * t;
+        }
+        return norm > 0.0 ? dot / std::sqrt(norm) : 0.0;
+    };
+    constexpr double kStep = 1.001;
+    double best = minPitch;
+    double bestScore = -1.0;
+    for (double pitch = minPitch; pitch <= maxPitch; pitch *= kStep) {
+        if (const double value = score(pitch); value > bestScore) {
+            bestScore = value;
+            best = pitch;
+        }
+    }
+    const double a = score(best / kStep);
+    const double c = score(best * kStep);
+    const double shift = (a - 2.0 * bestScore + c) == 0.0 ? 0.0 : 0.5 * (a - c) / (a - 2.0 * bestScore + c);
+    return best * std::pow(kStep, std::clamp(shift, -1.0, 1.0));
+}
+
 // A sine of `frequency` Hz and `amplitude`, starting at `phase` radians.
 inline std::vector<float> Sine(double frequency, double seconds, int sampleRate, double amplitude = 1.0,
                                double phase = 0.0) {

@@ -273,6 +273,7 @@ public:
     bool finished(VoiceId) override { return false; }
     void SetListener(Vector3, Vector3, Vector3) override {}
     void Update() override {}
+    void PauseOutput(bool) override {}
     int plays = 0;
 
 private:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,15 @@ TEST(WavFileTest, DecodesEverySupportedSampleFormat) {
         {"24-bit", Wav(1, 1, 48000, 24, std::string("\x00\x00\x40\x00\x00\x80", 6)), 48000, 1, {0.5f, -1.0f}},
         {"32-bit int", Wav(1, 1, 44100, 32, LittleEndian(0xC0000000u, 4)), 44100, 1, {-0.5f}},
         {"32-bit float", Wav(3, 2, 44100, 32, float32), 44100, 2, {0.25f, -1.0f}},
+        // Not a number, infinite or over full scale: silence, or full scale.
+        {"32-bit float beyond sound",
+         Wav(3, 1, 44100, 32,
+             LittleEndian(0x7FC00000u, 4) + LittleEndian(std::bit_cast<std::uint32_t>(-INFINITY), 4) +
+                 LittleEndian(std::bit_cast<std::uint32_t>(2.5f), 4) +
+                 LittleEndian(std::bit_cast<std::uint32_t>(-1e30f), 4)),
+         44100,
+         1,
+         {0.0f, 0.0f, 1.0f, -1.0f}},
         {"extensible", Riff(Chunk("fmt ", extensibleFmt) + Chunk("data", Pcm16({-16384}))), 8000, 1, {-0.5f}},
         // Unknown chunks are skipped, odd-sized ones with their pad byte.
         {"extra chunks",

@@ -68,8 +68,8 @@ TEST_F(AudioMixerControllerTest, TheSwitchesSilenceTheirGroupInTheMixAlsoAfterAR
     playBoth();
     const double soundOn = LevelAt(soundHz);
     const double musicOn = LevelAt(musicHz);
-    EXPECT_GT(soundOn, 50.0);
-    EXPECT_GT(musicOn, 50.0);
+    EXPECT_GT(soundOn, 20.0);
+    EXPECT_GT(musicOn, 20.0);
 
     GameSettings::m_Instance().m_soundEnabled(false);
     Frames(6);

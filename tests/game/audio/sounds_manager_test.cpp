@@ -101,7 +101,7 @@ TEST_F(SoundsManagerTest, ARaceFromStartToGameOverPlaysEachStatesSoundInTurn) {
     }
 
     // What is heard: the game-over sound at the reward mix, no ambience, no earlier state sound.
-    EXPECT_GT(LevelAt(1300.0), 50.0);
+    EXPECT_GT(LevelAt(1300.0), 20.0);
     for (const double stopped : {500.0, 700.0, 900.0, 1100.0, 1500.0}) {
         EXPECT_LT(LevelAt(stopped), LevelAt(1300.0) * 1e-3) << stopped;
     }

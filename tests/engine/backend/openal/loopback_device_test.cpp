@@ -112,6 +112,32 @@ TEST_F(LoopbackDeviceTest, StartingStoppingAndPausingNeverClick) {
     EXPECT_EQ(Peak(Window(left, left.size() - 1000, 1000)), 0.0f);
 }
 
+TEST_F(LoopbackDeviceTest, PausingTheOutputFadesTheWholeMixOutAndBackInWithoutAClick) {
+    const auto clip = MonoClip(Sine(100.0, 1.0, kRate, 1.0, std::numbers::pi / 2), kRate);
+    const float ownSlope = static_cast<float>(2.0 * std::numbers::pi * 100.0 / kRate);
+    for (const float gain : {1.0f, 0.5f}) {
+        device->Play(device->CreateVoice(), clip, VoiceParams{.gain = gain, .loop = true});
+    }
+    std::vector<float> left = Left(0.1);
+    const std::size_t paused = left.size();
+    device->PauseOutput(true);
+    const auto quiet = Left(0.05);
+    left.insert(left.end(), quiet.begin(), quiet.end());
+    // A voice changed in the background is heard so once the output is back.
+    const auto voice = device->CreateVoice();
+    device->Play(voice, clip, VoiceParams{.gain = 0.5f, .loop = true});
+    device->PauseOutput(false);
+    const auto back = Left(0.1);
+    left.insert(left.end(), back.begin(), back.end());
+
+    EXPECT_LT(MaxStep(left), ownSlope * 2.0f * 1.5f) << "two voices in phase, one and a half times the slope";
+    // Silent from the second mixing step after the pause on.
+    EXPECT_EQ(Peak(Window(left, paused + 2 * kMixStepFrames, quiet.size() - 2 * kMixStepFrames)), 0.0f);
+    // Before and after: every voice at its level, three in phase at the end.
+    EXPECT_NEAR(Peak(Window(left, paused - 2400, 2400)), 1.5f, 0.01f);
+    EXPECT_NEAR(Peak(Window(left, left.size() - 2400, 2400)), 2.0f, 0.01f);
+}
+
 TEST_F(LoopbackDeviceTest, ReleasingAPlayingVoiceFadesItOutFirst) {
     const auto clip = MonoClip(Sine(100.0, 1.0, kRate, 1.0, std::numbers::pi / 2), kRate);
     const auto voice = device->CreateVoice();
