@@ -271,6 +271,7 @@ GameRun::GameRun(GameRunOptions options)
     // A UI the run's hand reaches: the screens use it, and the first race teaches.
     hostOptions.ui = &ui_->ui;
     host_ = std::make_unique<GameHost>(hostOptions);
+    sceneQueue_ = &host_->sceneQueue();
     if (options_.recordEvents || options_.verbose != nullptr) {
         recorder_ = std::make_unique<Recorder>(this);
     }
@@ -469,7 +470,7 @@ void GameRun::AttachLanes() {
 }
 
 bool GameRun::SceneLeft() const {
-    return !host_->sceneQueue().m_queueIsEmpty() || !race_->handle.isLoaded() ||
+    return !sceneQueue_->m_queueIsEmpty() || !race_->handle.isLoaded() ||
            race_->handle.scene() != race_->scene.scene;
 }
 
@@ -585,7 +586,7 @@ void GameRun::BeginRace() {
         if (active.startPending) {
             TryStart();
         }
-        AfterAction();
+        // The rest of what the hand did is looked at once the frame has run (StepRace).
     });
 
     engine().Step(kFrame);  // the scene's first frame: the garage and the main menu are up

@@ -30,7 +30,8 @@ class UiSystem;
 
 namespace game {
 class RewardAdController;
-}
+class SceneQueue;
+}  // namespace game
 
 namespace engine::di {
 class Container;
@@ -176,6 +177,7 @@ private:
     engine::PreferenceStore::ObserverToken storeObserver_ = 0;
     // The game as every front end starts it: boot scene, services, scene queue.
     std::unique_ptr<GameHost> host_;
+    game::SceneQueue* sceneQueue_ = nullptr;  // the host's, looked up once: it is asked every frame
     EventLog events_;
     int raceIndex_ = 0;
     double sceneStart_ = 0.0;

@@ -67,10 +67,15 @@ void PlayerControl::FindControlPlace() {
     place_.reachable = hit != nullptr && IsSelfOrAncestor(&control->gameObject(), &hit->gameObject());
 }
 
-bool PlayerControl::ControlCovered() const {
-    const game::HoldButton* control = Control();
-    const auto* rect = control != nullptr ? control->GetComponent<engine::RectTransform>() : nullptr;
-    const engine::Canvas* own = rect != nullptr ? rect->canvas() : nullptr;
+bool PlayerControl::ControlCovered() {
+    if (controlCanvas_ == nullptr) {
+        // Found by the hierarchy: a scene not laid out yet has not told its rects their canvas.
+        for (const engine::Transform* node = &Control()->transform();
+             node != nullptr && controlCanvas_ == nullptr; node = node->parent()) {
+            controlCanvas_ = node->gameObject().GetComponent<engine::Canvas>();
+        }
+    }
+    const engine::Canvas* own = controlCanvas_;
     const int order = own != nullptr ? own->sortingOrder() : 0;
     for (const engine::LoadedLayout& layout : screens_.layouts()) {
         const engine::SceneObject* root = layout.root.get();

@@ -14,8 +14,9 @@ class RaceScreens;
 }
 
 namespace engine {
+class Canvas;
 class UiSystem;
-}
+}  // namespace engine
 
 namespace game {
 class DragRaceManager;
@@ -84,7 +85,7 @@ private:
     game::HoldButton* Control() const;
     void FindControlPlace();
     // Whether a screen above the HUD is up, so that a finger goes to it rather than the control.
-    bool ControlCovered() const;
+    bool ControlCovered();
     // One pass of the UI's pointers over the fingers it tracks; ended ones are dropped after it.
     void ProcessUiFingers();
     int NextUiFingerId() { return nextUiFingerId_++; }
@@ -94,6 +95,7 @@ private:
     engine::UiSystem& ui_;
     ControlPlace& place_;
     Observer* observer_;
+    const engine::Canvas* controlCanvas_ = nullptr;
     int fingersDown_ = 0;
     int directDown_ = 0;  // fingers delivered straight to the control, ids 0 to directDown_ - 1
     std::vector<UiFinger> uiFingers_;
