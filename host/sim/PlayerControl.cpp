@@ -150,13 +150,14 @@ bool PlayerControl::CanClick(std::string_view button) const {
 }
 
 bool PlayerControl::Click(std::string_view button) {
-    if (!screens_.ClickButton(button)) {
+    if (!CanClick(button)) {
         return false;
     }
+    // Told first, so that what the click does follows it.
     if (observer_ != nullptr) {
         observer_->OnClicked(button);
     }
-    return true;
+    return screens_.ClickButton(button);
 }
 
 void PlayerControl::Tap(engine::Vector2 referencePoint) {
