@@ -266,7 +266,7 @@ GameRun::GameRun(GameRunOptions options)
     hostOptions.presentation = options_.presentation;
     hostOptions.audio = options_.audio;
     // A UI the run's hand reaches: the screens use it, and the first race teaches.
-    hostOptions.ui = &ui_->ui;
+    hostOptions.ui = options_.teach ? &ui_->ui : nullptr;
     host_ = std::make_unique<GameHost>(hostOptions);
     sceneQueue_ = &host_->sceneQueue();
     if (options_.recordEvents || options_.verbose != nullptr) {
@@ -520,7 +520,9 @@ void GameRun::BeginRace() {
     const engine::SceneHandle handle = host_->sceneManager().GetSceneByPath(content::kRaceScenePath);
     race_ = std::make_unique<ActiveRace>(
         ActiveRace{std::move(scene), *screens, handle,
-                   PlayerControl(manager, *screens, ui_->ui, controlPlace_, recorder_.get()), std::nullopt,
+                   PlayerControl(manager, *screens, screens->ui() != nullptr ? *screens->ui() : ui_->ui,
+                                 controlPlace_, recorder_.get()),
+                   std::nullopt,
                    PlayerBot(options_.botSkill, options_.botGrade,
                              options_.seed * 7919u + static_cast<std::uint64_t>(index)),
                    nullptr, RaceResult{}});

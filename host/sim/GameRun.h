@@ -52,6 +52,11 @@ struct GameRunOptions {
     bool autoUpgrade = false;
     // At game over, watch the rewarded ad (its button, once an ad has loaded) rather than continue.
     bool watchAds = false;
+    // Whether the run's UI is the one the hand reaches, so that the first race of a fresh profile is
+    // the tutorial. Off, the race scene's screens keep a UI of their own that no tap reaches and
+    // leave the tutorial out (presses and clicks by name still work): for tests of the race's looks
+    // that were made with such first races.
+    bool teach = true;
     // Sync the store at every commit as the game does; off, a power cut may lose the last commits
     // (a killed run still loses nothing committed).
     bool durable = false;
