@@ -15,6 +15,7 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/DevicePreferences.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/services/Device.h"
 #include "game/ui/UpgradeButtonsView.h"
 #include "host/sim/GameRun.h"
 #include "host/sim/InputScript.h"
@@ -182,6 +183,31 @@ TEST(SimScreensTest, WatchingTheAdPaysTheRewardFiveTimes) {
         EXPECT_EQ(race.gold, gold) << "race " << race.index;
     }
     EXPECT_EQ(engine::DevicePreferences().GetInt("GameSettings#goldCount"), gold);
+}
+
+TEST(SimScreensTest, WithoutANetworkTheAdNeverLoadsAndTheRaceIsContinued) {
+    engine::ResetDevice();
+    engine::Device().ads.settings().failLoads = true;
+    StoreFile store;
+    GameRunOptions options;
+    options.storePath = store.path();
+    options.watchAds = true;
+    const Played played = Play(options, 2);
+    engine::ResetDevice();
+    std::vector<std::string> ads;
+    for (const auto& [race, event] : OfType(played.events, "ad")) {
+        ads.push_back(event.at("what"));
+    }
+    // A failed load is not retried: nothing more is shown, the reward button stays greyed.
+    EXPECT_EQ(ads, std::vector<std::string>{"fail"});
+    std::vector<std::string> clicks;
+    for (const auto& [race, event] : OfType(played.events, "click")) {
+        clicks.push_back(event.at("button"));
+    }
+    const std::vector<std::string> expected = {"StartButton", "ContinueButton", "StartButton",
+                                               "ContinueButton"};
+    EXPECT_EQ(clicks, expected);
+    EXPECT_EQ(played.results.back().gold, played.results[0].reward + played.results[1].reward);
 }
 
 TEST(SimScreensTest, AScriptClicksAndTapsTheScreens) {
