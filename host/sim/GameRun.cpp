@@ -639,6 +639,11 @@ void GameRun::LeaveResultScreen() {
         // The ad runs its seconds of real time; its reward reloads the scene.
         stepUntilLeft([] { return true; });
     }
+    // An ad the script put on screen runs its course; its reward reloads the scene.
+    stepUntilLeft([] {
+        const game::RewardAdController* ads = game::RewardAdController::m_Instance();
+        return ads != nullptr && ads->m_rewardedAd() != nullptr && ads->m_rewardedAd()->IsShowing();
+    });
     if (race.left) {
         return;
     }

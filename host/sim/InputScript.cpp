@@ -188,8 +188,12 @@ void ScriptPlayer::Apply(double sceneTime, PlayerHand& hand) {
             case InputScript::Kind::Press:
             case InputScript::Kind::Release:
                 if (!hand.controlReady()) {
-                    return;
+                    if (!controlShown_) {
+                        return;  // the race has not started yet
+                    }
+                    break;  // the control has gone (game over): the finger meets nothing
                 }
+                controlShown_ = true;
                 if (event.kind == InputScript::Kind::Press) {
                     hand.Press();
                 } else {

@@ -64,7 +64,7 @@ public:
     explicit ScriptPlayer(const InputScript& script) : script_(script) {}
     // Applies every event due by sceneTime, in order. A press or release waits (and the events behind
     // it with it) until the race's control is on screen: a press at time 0 lands once the race has
-    // started.
+    // started. Once the control has gone again (game over), presses and releases meet nothing.
     void Apply(double sceneTime, PlayerHand& hand);
     // Whether a click or a tap is still to come.
     bool screenActionsLeft() const { return script_.ScreenActionAfter(next_); }
@@ -72,6 +72,7 @@ public:
 private:
     const InputScript& script_;
     std::size_t next_ = 0;
+    bool controlShown_ = false;
 };
 
 }  // namespace host::sim

@@ -241,6 +241,29 @@ TEST(SimScreensTest, AScriptClicksAndTapsTheScreens) {
     EXPECT_NEAR(startTime - clicks.front().second.at("t").get<double>(), 0.0, 1e-9);
 }
 
+TEST(SimScreensTest, AScriptWatchesTheAdOnTheResultScreenAfterItsLastTaps) {
+    StoreFile store;
+    GameRunOptions options;
+    options.storePath = store.path();
+    // Taps that outlast the race (the control is gone by then) hold up nothing; the result screen
+    // waits for the script's own click on the ad's button, and the ad pays the rest of five times.
+    std::string text = "0.5 press\n";
+    for (int i = 0; i < 120; ++i) {
+        text += std::to_string(5.0 + 0.3 * i) + (i % 2 == 0 ? " press\n" : " release\n");
+    }
+    text += "45 click RewardButton\n";
+    options.input = InputScript::Parse(text, "ad script");
+    const Played played = Play(options, 1);
+    const RaceResult& race = played.results.front();
+    ASSERT_TRUE(race.finished);
+    EXPECT_EQ(race.gold, 5 * race.reward);
+    std::vector<std::string> clicks;
+    for (const auto& [index, event] : OfType(played.events, "click")) {
+        clicks.push_back(event.at("button"));
+    }
+    EXPECT_EQ(clicks, (std::vector<std::string>{"StartButton", "RewardButton"}));
+}
+
 TEST(SimScreensTest, AClickOnAButtonNoScreenHasNamesTheScriptLine) {
     StoreFile store;
     GameRunOptions options;
