@@ -89,14 +89,24 @@ int main(int argc, char** argv) {
         "--player", player,
         "bot, bot:SKILL (0...1) or bot:GRADE (always aim at Bad, Normal, Nice, Cool or Excellent)");
     app.add_option("--input", input,
-                   "replay recorded input: lines \"TIME press\" / \"TIME release\", "
-                   "TIME in game seconds since the race scene started")
+                   "replay recorded input, one line each: \"TIME press\" / \"TIME release\" (a finger on the "
+                   "HUD's control), \"TIME click NAME\" (a button by its layout name), \"TIME tap X Y\" (a "
+                   "point of the 1920x1080 reference screen, y up); TIME in unscaled seconds since the race "
+                   "scene started, so lines act in the frozen tutorial too. A script that clicks or taps "
+                   "before its first press drives the main menu itself; otherwise start is clicked for it")
         ->check(CLI::ExistingFile)
         ->excludes(playerOption);
     app.add_option("--events-json", eventsFile,
-                   "write every event of the run to this file as one JSON array, as the run goes");
-    app.add_option("--upgrade", upgrade, "auto: between races buy the cheapest upgrade the gold pays for")
+                   "write every event of the run to this file as one JSON array, as the run goes: race, "
+                   "state, text, shift, nitro, finish, gameover, store, and screen, click, timescale, "
+                   "tutorial, gold, ad, box");
+    app.add_option("--upgrade", upgrade,
+                   "auto: between races click the garage's button of the cheapest upgrade the gold pays for")
         ->check(CLI::IsMember({"auto"}));
+    bool watchAds = false;
+    app.add_flag("--watch-ads", watchAds,
+                 "at game over click the result screen's rewarded-ad button (once an ad has loaded) and take "
+                 "the ad's reward, rather than continue");
     std::string audioOut;
     app.add_option(
         "--audio-out", audioOut,
@@ -123,6 +133,7 @@ int main(int argc, char** argv) {
     }
     options.storePath = store;
     options.autoUpgrade = upgrade == "auto";
+    options.watchAds = watchAds;
     options.durable = durable;
     options.eventsFile = eventsFile;
     options.verbose = verbose ? &std::cout : nullptr;

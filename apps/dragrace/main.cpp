@@ -35,9 +35,11 @@ int main(int argc, char** argv) {
         app.add_option("--seed", seed, "seed of the game's random source (default: a random one)");
     app.add_option(
            "--input", options.input,
-           "replay recorded input on every race as the Space key (the first press is the main menu's "
-           "start): lines \"TIME press\" / \"TIME release\", TIME in unscaled seconds since that race's "
-           "scene started")
+           "replay recorded input on every race as fingers on the screens: lines \"TIME press\" / "
+           "\"TIME release\" (the HUD's control), \"TIME click NAME\" (a button by its layout name), "
+           "\"TIME tap X Y\" (a point of the 1920x1080 reference screen, y up), TIME in unscaled seconds "
+           "since that race's scene started; start is clicked for a script that clicks or taps nothing "
+           "before its first press")
         ->check(CLI::ExistingFile);
     app.add_option("--screenshot-at", screenshots,
                    "SECONDS:FILE: save the window's picture as PNG once SECONDS of unscaled time have passed "

@@ -32,6 +32,7 @@ public:
 
     // The same clocks at full precision, for waits and long runs.
     double timeAsDouble() const { return inFixedStep_ ? fixedTime_ : time_; }
+    double unscaledTimeAsDouble() const { return unscaledTime_; }
     double realtimeAsDouble() const { return realtime_; }
 
     float timeScale() const { return static_cast<float>(timeScale_); }

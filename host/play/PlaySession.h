@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "content/scenes/RaceScene.h"
@@ -17,8 +18,11 @@ class GameHost;
 
 // A person's game through a GameHost, as a front end with a window runs it: the clock that input
 // scripts, timed screenshots and the exit time count from, and an input script replayed into the
-// front end's Input as the Space key, which the screens take as a person's (the main menu's start,
-// then the HUD's control: a press holds and taps it, a release lets go).
+// front end's Input as a person's fingers, which the front end hands to the UI: a press is a finger
+// on the HUD's control (it holds and taps it), a release lifts it, a tap touches a point of the
+// 1920 x 1080 reference screen (scaled to the screen), a click clicks a button by its layout name.
+// Unless the script clicks or taps before its first press, the main menu's start is clicked for it
+// once the race scene is ready, as the simulator starts its races.
 //
 // Times are unscaled seconds. A race's scene time counts from the frame its race scene was ready
 // (loaded, the scene queue idle, no loading screen), the session's time from the first such frame;
@@ -27,6 +31,7 @@ class PlaySession {
 public:
     // The script (optional) must outlive the session; input is the one bound in the host.
     PlaySession(GameHost& host, engine::Input& input, const sim::InputScript* script = nullptr);
+    ~PlaySession();
     PlaySession(const PlaySession&) = delete;
     PlaySession& operator=(const PlaySession&) = delete;
 
@@ -44,6 +49,8 @@ public:
     int scenes() const { return scenes_; }
 
 private:
+    class ScriptHand;
+
     void OnManagerCreated(game::DragRaceManager* manager);
     double Now() const;
 
@@ -57,8 +64,9 @@ private:
     content::RaceScene race_;
     std::optional<double> firstSceneStart_;
     double sceneStart_ = 0.0;
-    std::size_t nextScriptEvent_ = 0;
-    bool scriptHeld_ = false;
+    std::unique_ptr<ScriptHand> hand_;
+    std::optional<sim::ScriptPlayer> player_;
+    bool startPending_ = false;
     int scenes_ = 0;
 };
 

@@ -13,16 +13,25 @@
 #include <stdexcept>
 
 #include "content/scenes/RaceScene.h"
+#include "content/scenes/RaceScreens.h"
 #include "engine/di/Container.h"
+#include "engine/log/Log.h"
 #include "engine/prefs/DevicePreferences.h"
 #include "engine/random/Random.h"
-#include "engine/services/RemoteConfig.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/TextMeasurer.h"
+#include "engine/ui/UiSystem.h"
+#include "game/ads/RewardAdController.h"
+#include "game/flow/SceneQueue.h"
 #include "game/progress/CarInfo.h"
 #include "game/progress/GameSettings.h"
 #include "game/progress/Player.h"
 #include "game/race/CarEngine.h"
 #include "game/race/RaceCarInfo.h"
-#include "game/util/IntMath.h"
+#include "game/ui/GarageMenuView.h"
+#include "game/ui/HUDView.h"
+#include "game/ui/UpgradeButtonsView.h"
 #include "host/DeviceStore.h"
 #include "host/sim/PlayerBot.h"
 #include "host/sim/PlayerControl.h"
@@ -66,10 +75,106 @@ std::filesystem::path FreshStorePath() {
     return std::filesystem::path(folder) / "prefs.sqlite";
 }
 
-// Remote values come from outside: a price is positive, and a million gold a level is far past any
-// tuning.
-constexpr int kMaxUpgradeCost = 1'000'000;
 }  // namespace
+
+// The sim's own UI on the reference screen; texts are measured with fixed advances, no fonts read.
+struct SimUi {
+    engine::FixedAdvanceTextMeasurer measurer;
+    engine::UiSystem ui{measurer};
+};
+
+// Records what the player sees change on the screens and what the services around them tell: the
+// "screen", "click", "timescale", "tutorial", "gold", "ad" and "box" events.
+struct GameRun::Recorder final : PlayerControl::Observer {
+    // Per layout of content::RaceScreens::kLayouts, whether it was last seen up.
+    static constexpr std::size_t kScreens = std::size(content::RaceScreens::kLayouts);
+
+    GameRun* run;
+    std::array<bool, kScreens> shown{};
+    float timeScale = 1.0f;
+    game::RewardAdController* ads = nullptr;
+    engine::Subscription onGold;
+    engine::Subscription onAd;
+    engine::Subscription onTutorial;  // the race's
+    engine::Subscription onBox;
+
+    explicit Recorder(GameRun* owner) : run(owner) {}
+
+    bool recording() const { return run->options_.recordEvents; }
+    std::ostream* verbose() const { return run->options_.verbose; }
+
+    void OnClicked(std::string_view button) override {
+        if (recording()) {
+            run->events_.Begin(run->Now(), "click").Field("button", button).End();
+        }
+    }
+    void OnTutorial(game::HUDView::TutorialPhase phase) {
+        using Phase = game::HUDView::TutorialPhase;
+        if (phase != Phase::Hold && phase != Phase::Countdown && phase != Phase::Shift &&
+            phase != Phase::Done) {
+            return;
+        }
+        if (recording()) {
+            run->events_.Begin(run->Now(), "tutorial").Field("phase", game::ToString(phase)).End();
+        }
+        if (verbose() != nullptr) {
+            fmt::print(*verbose(), "  {:6.2f}s  tutorial: {}\n", run->sceneTime(), game::ToString(phase));
+        }
+    }
+    void OnGold(int value) {
+        if (recording()) {
+            run->events_.Begin(run->Now(), "gold").Field("value", value).End();
+        }
+    }
+    void OnAd(std::string what) {
+        if (recording()) {
+            run->events_.Begin(run->Now(), "ad").Field("what", what).End();
+        }
+        if (verbose() != nullptr && what != "load") {
+            fmt::print(*verbose(), "  {:6.2f}s  rewarded ad: {}\n", run->sceneTime(), what);
+        }
+    }
+    void OnBox(int car) {
+        if (recording()) {
+            run->events_.Begin(run->Now(), "box").Field("car", car).End();
+        }
+        if (verbose() != nullptr) {
+            fmt::print(*verbose(), "  {:6.2f}s  the gift box opened car {}\n", run->sceneTime(), car);
+        }
+    }
+    // The ad controller lives across scenes; a new one (after the old was destroyed) is followed anew.
+    void FollowAds() {
+        game::RewardAdController* current = game::RewardAdController::m_Instance();
+        if (current != ads) {
+            ads = current;
+            onAd = current != nullptr ? current->m_onAdEvent.SubscribeScoped({this, &Recorder::OnAd})
+                                      : engine::Subscription{};
+        }
+    }
+    // The screens and the time scale as the frame left them.
+    void Poll(const content::RaceScreens& screens) {
+        if (!recording()) {
+            return;
+        }
+        const auto& layouts = screens.layouts();
+        for (std::size_t i = 0; i < layouts.size() && i < kScreens; ++i) {
+            const engine::SceneObject* root = layouts[i].root.get();
+            const bool up = root != nullptr && root->activeInHierarchy();
+            if (up != shown[i]) {
+                shown[i] = up;
+                run->events_.Begin(run->Now(), "screen")
+                    .Field("name", root != nullptr ? std::string_view(root->name()) : std::string_view("?"))
+                    .Field("active", up)
+                    .End();
+            }
+        }
+        const float scale = run->engine().time().timeScale();
+        if (scale != timeScale) {
+            timeScale = scale;
+            run->events_.Begin(run->Now(), "timescale").Field("value", scale).End();
+        }
+    }
+};
 
 // Follows one car's engine: shifts and nitro.
 struct GameRun::LaneListener {
@@ -93,7 +198,7 @@ struct GameRun::LaneListener {
             run->current_->shiftGrades.push_back(grade);
             if (run->options_.verbose != nullptr) {
                 fmt::print(*run->options_.verbose, "  {:6.2f}s  {} into gear {} at {:.3f}: {}\n",
-                           run->Now() - run->sceneStart_, gear == 1 ? "launch" : "shift ", gear, value,
+                           run->sceneTime(), gear == 1 ? "launch" : "shift ", gear, value,
                            game::ToString(grade));
             }
         }
@@ -106,7 +211,7 @@ struct GameRun::LaneListener {
                 .End();
         }
         if (player && run->options_.verbose != nullptr && std::string_view(what) != "continue") {
-            fmt::print(*run->options_.verbose, "  {:6.2f}s  nitro {}\n", run->Now() - run->sceneStart_, what);
+            fmt::print(*run->options_.verbose, "  {:6.2f}s  nitro {}\n", run->sceneTime(), what);
         }
     }
     void OnStartNitro() { Nitro("start"); }
@@ -117,15 +222,21 @@ struct GameRun::LaneListener {
 // One race in progress: its scene and the player's hand on the control.
 struct GameRun::ActiveRace {
     content::RaceScene scene;
+    content::RaceScreens& screens;
+    engine::SceneHandle handle;
     PlayerControl control;
     std::optional<ScriptPlayer> script;
     PlayerBot bot;
     game::RaceCarInfo* player = nullptr;
     RaceResult result;
+    bool startPending = false;  // start is clicked for the player once its button reacts
+    bool lanesAttached = false;
+    bool left = false;  // the scene is being left (a reload queued) or gone
 };
 
 GameRun::GameRun(GameRunOptions options)
     : options_(std::move(options)),
+      ui_(std::make_unique<SimUi>()),
       storePath_(options_.storePath.empty() ? FreshStorePath() : options_.storePath),
       ownsStore_(options_.storePath.empty()) {
     subscriptions_.reserve(4);  // the race manager's four messages, for every race
@@ -154,7 +265,13 @@ GameRun::GameRun(GameRunOptions options)
     hostOptions.renderer = options_.renderer;
     hostOptions.presentation = options_.presentation;
     hostOptions.audio = options_.audio;
+    // A UI the run's hand reaches: the screens use it, and the first race teaches.
+    hostOptions.ui = options_.teach ? &ui_->ui : nullptr;
     host_ = std::make_unique<GameHost>(hostOptions);
+    sceneQueue_ = &host_->sceneQueue();
+    if (options_.recordEvents || options_.verbose != nullptr) {
+        recorder_ = std::make_unique<Recorder>(this);
+    }
 }
 
 GameRun::~GameRun() {
@@ -163,6 +280,7 @@ GameRun::~GameRun() {
         host_->engine().SetInputHook({});
         race_.reset();
     }
+    recorder_.reset();
     host_.reset();
     if (storeObserver_ != 0) {
         engine::DevicePreferences().RemoveWriteObserver(storeObserver_);
@@ -233,7 +351,7 @@ void GameRun::OnHudText(const std::string& text, engine::Color color) {
     }
     const bool countdown = text == "3" || text == "2" || text == "1" || text == "GO";
     if (options_.verbose != nullptr && countdown) {
-        fmt::print(*options_.verbose, "  {:6.2f}s  \"{}\"\n", Now() - sceneStart_, text);
+        fmt::print(*options_.verbose, "  {:6.2f}s  \"{}\"\n", sceneTime(), text);
     }
 }
 
@@ -250,42 +368,39 @@ void GameRun::OnCarFinished(game::RaceCarInfo* car) {
     if (options_.verbose != nullptr) {
         // Places filled in at game over belong to cars still short of the line.
         const bool filledIn = car->transform().position().z > manager_->m_track()->FinishZ();
-        fmt::print(*options_.verbose, "  {:6.2f}s  place {}: lane {}{} in {:.2f}s{}\n", Now() - sceneStart_,
-                   place, car->m_id, car->m_isPlayer ? " (you)" : "", car->m_raceTime,
+        fmt::print(*options_.verbose, "  {:6.2f}s  place {}: lane {}{} in {:.2f}s{}\n", sceneTime(), place,
+                   car->m_id, car->m_isPlayer ? " (you)" : "", car->m_raceTime,
                    filledIn ? " (filled in)" : "");
     }
 }
 
+content::RaceScreens* GameRun::screens() const {
+    return race_ ? &race_->screens : nullptr;
+}
+
 void GameRun::BuyCheapestUpgrade(RaceResult& result) {
-    auto& remote = project().Resolve<engine::RemoteConfig>();
+    ActiveRace& race = *race_;
+    const game::UpgradeButtonsView* panel = race.screens.upgrades;
+    if (panel == nullptr) {
+        return;
+    }
     auto& carInfo = project().Resolve<game::CarInfo>();
-    auto& player = project().Resolve<game::Player>();
     struct Offer {
         const char* name;
+        const char* button;
         int cost;
-        void (*buy)(game::CarInfo&);
+        int (game::CarInfo::*level)() const;
     };
-    using game::int_math::SaturatingAdd;
-    using game::int_math::SaturatingMul;
-    // The price of the next level: the remote price times the level it buys, as the garage asks.
-    const auto price = [&remote](const char* key, int defaultCost, int level) {
-        return SaturatingMul(remote.GetInt(key, defaultCost, 1, kMaxUpgradeCost), SaturatingAdd(level, 1));
-    };
+    // The prices the panel's buttons show; a greyed button is one the gold does not pay for.
     const std::array<Offer, 3> offers = {{
-        {"speed", price("UpgradeSpeedCost", 300, carInfo.m_speedUpgrade()),
-         [](game::CarInfo& info) { info.m_speedUpgrade(SaturatingAdd(info.m_speedUpgrade(), 1)); }},
-        {"nitro", price("UpgradeNitroCost", 200, carInfo.m_nitroUpgrade()),
-         [](game::CarInfo& info) { info.m_nitroUpgrade(SaturatingAdd(info.m_nitroUpgrade(), 1)); }},
-        {"engine", price("UpgradeEngineCost", 300, carInfo.m_engineUpgrade()),
-         [](game::CarInfo& info) { info.m_engineUpgrade(SaturatingAdd(info.m_engineUpgrade(), 1)); }},
+        {"speed", "SpeedButton", panel->GetSpeedCost(), &game::CarInfo::m_speedUpgrade},
+        {"nitro", "NitroButton", panel->GetNitroCost(), &game::CarInfo::m_nitroUpgrade},
+        {"engine", "EngineButton", panel->GetEngineCost(), &game::CarInfo::m_engineUpgrade},
     }};
-    const std::array<int, 3> levels = {carInfo.m_speedUpgrade(), carInfo.m_nitroUpgrade(),
-                                       carInfo.m_engineUpgrade()};
     const Offer* cheapest = nullptr;
-    for (std::size_t i = 0; i < offers.size(); ++i) {
-        const Offer& offer = offers[i];
+    for (const Offer& offer : offers) {
         // A level at the top of its type has no next level to sell.
-        if (levels[i] < INT_MAX && offer.cost <= player.m_goldCount() &&
+        if ((carInfo.*offer.level)() < INT_MAX && race.control.CanClick(offer.button) &&
             (cheapest == nullptr || offer.cost < cheapest->cost)) {
             cheapest = &offer;
         }
@@ -293,19 +408,14 @@ void GameRun::BuyCheapestUpgrade(RaceResult& result) {
     if (cheapest == nullptr) {
         return;
     }
-    {
-        // The level and its price are one purchase on disk.
-        game::GameSettings::WriteGroup purchase;
-        cheapest->buy(carInfo);
-        player.m_goldCount(player.m_goldCount() - cheapest->cost);
+    const int before = (carInfo.*cheapest->level)();
+    if (!race.control.Click(cheapest->button) || (carInfo.*cheapest->level)() == before) {
+        return;
     }
     result.upgrade = fmt::format("{} for {}", cheapest->name, cheapest->cost);
     if (options_.verbose != nullptr) {
         fmt::print(*options_.verbose, "  bought {} level {} for {} gold\n", cheapest->name,
-                   std::string_view(cheapest->name) == "speed"   ? carInfo.m_speedUpgrade()
-                   : std::string_view(cheapest->name) == "nitro" ? carInfo.m_nitroUpgrade()
-                                                                 : carInfo.m_engineUpgrade(),
-                   cheapest->cost);
+                   (carInfo.*cheapest->level)(), cheapest->cost);
     }
 }
 
@@ -315,6 +425,10 @@ void GameRun::DetachRace() {
         lane->subscriptions.clear();  // the lane listeners and their storage serve the next race
     }
     activeLanes_ = 0;
+    if (recorder_) {
+        recorder_->onTutorial.Reset();
+        recorder_->onBox.Reset();
+    }
 }
 
 RaceResult GameRun::RunRace() {
@@ -324,56 +438,10 @@ RaceResult GameRun::RunRace() {
     return EndRace();
 }
 
-void GameRun::BeginRace() {
-    if (race_) {
-        throw std::logic_error("GameRun::BeginRace: a race is already running");
-    }
-    const int index = ++raceIndex_;
-    if (options_.recordEvents) {
-        events_.Begin(Now(), "race").Field("index", index).End();
-    }
-    if (options_.verbose != nullptr) {
-        fmt::print(*options_.verbose, "Race {}\n", index);
-    }
-    // Opened by the boot scene for the first race, reloaded by the previous race's continue after.
-    content::RaceScene scene = host_->WaitForRaceScene();
-    game::DragRaceManager& manager = *scene.manager;
-    race_ = std::make_unique<ActiveRace>(
-        ActiveRace{std::move(scene), PlayerControl(manager), std::nullopt,
-                   PlayerBot(options_.botSkill, options_.botGrade,
-                             options_.seed * 7919u + static_cast<std::uint64_t>(index)),
-                   nullptr, RaceResult{}});
+void GameRun::AttachLanes() {
     ActiveRace& race = *race_;
-    race.result.index = index;
-    race.result.shiftGrades.reserve(16);
-    current_ = &race.result;
-    manager_ = &manager;
-    sceneStart_ = Now();
-    subscriptions_.push_back(
-        manager.m_raceState.m_onStateChange.SubscribeScoped({this, &GameRun::OnRaceState}));
-    subscriptions_.push_back(
-        manager.m_countdownState.m_onStateChange.SubscribeScoped({this, &GameRun::OnCountdownState}));
-    subscriptions_.push_back(manager.m_onHudText.SubscribeScoped({this, &GameRun::OnHudText}));
-    subscriptions_.push_back(manager.m_onCarFinished.SubscribeScoped({this, &GameRun::OnCarFinished}));
-    if (options_.input) {
-        race.script.emplace(*options_.input);
-    }
-    engine().SetInputHook([this] {
-        ActiveRace& active = *race_;
-        const double sceneTime = Now() - sceneStart_;
-        if (active.script) {
-            active.script->Apply(sceneTime, active.control);
-        } else {
-            active.bot.Act(sceneTime, *manager_, active.control);
-        }
-    });
-
-    engine().Step(kFrame);  // the scene's first frame: the garage and the main menu are up
-    if (options_.autoUpgrade) {
-        BuyCheapestUpgrade(race.result);
-    }
-    content::PressStart(race.scene);
-    for (game::RaceCarInfo* car : manager.m_raceCars()) {
+    race.lanesAttached = true;
+    for (game::RaceCarInfo* car : manager_->m_raceCars()) {
         race.player = car->m_isPlayer ? car : race.player;
         game::CarEngine* carEngine = car->m_carEngine.get();
         if (carEngine == nullptr) {
@@ -398,12 +466,153 @@ void GameRun::BeginRace() {
     }
 }
 
+bool GameRun::SceneLeft() const {
+    return !sceneQueue_->m_queueIsEmpty() || !race_->handle.isLoaded() ||
+           race_->handle.scene() != race_->scene.scene;
+}
+
+void GameRun::AfterAction() {
+    ActiveRace& race = *race_;
+    if (race.left) {
+        return;
+    }
+    if (SceneLeft()) {
+        race.left = true;
+        return;
+    }
+    if (!race.lanesAttached && manager_->m_raceState.m_curState() != RaceState::None) {
+        AttachLanes();
+    }
+    if (recorder_) {
+        recorder_->Poll(race.screens);
+    }
+}
+
+void GameRun::TryStart() {
+    ActiveRace& race = *race_;
+    // Greyed while a gift box opens: the player waits for the new car.
+    if (!race.control.CanClick("StartButton")) {
+        return;
+    }
+    race.startPending = false;
+    race.control.Click("StartButton");
+    AfterAction();
+}
+
+void GameRun::BeginRace() {
+    if (race_) {
+        throw std::logic_error("GameRun::BeginRace: a race is already running");
+    }
+    const int index = ++raceIndex_;
+    if (options_.recordEvents) {
+        events_.Begin(Now(), "race").Field("index", index).End();
+    }
+    if (options_.verbose != nullptr) {
+        fmt::print(*options_.verbose, "Race {}\n", index);
+    }
+    // Opened by the boot scene for the first race, reloaded by the previous race's continue after.
+    content::RaceScene scene = host_->WaitForRaceScene();
+    content::RaceScreens* screens = content::FindRaceScreens(scene.scene);
+    if (screens == nullptr) {
+        throw std::runtime_error("the race scene opened without its screens");
+    }
+    game::DragRaceManager& manager = *scene.manager;
+    const engine::SceneHandle handle = host_->sceneManager().GetSceneByPath(content::kRaceScenePath);
+    race_ = std::make_unique<ActiveRace>(
+        ActiveRace{std::move(scene), *screens, handle,
+                   PlayerControl(manager, *screens, screens->ui() != nullptr ? *screens->ui() : ui_->ui,
+                                 controlPlace_, recorder_.get()),
+                   std::nullopt,
+                   PlayerBot(options_.botSkill, options_.botGrade,
+                             options_.seed * 7919u + static_cast<std::uint64_t>(index)),
+                   nullptr, RaceResult{}});
+    ActiveRace& race = *race_;
+    race.result.index = index;
+    race.result.shiftGrades.reserve(16);
+    current_ = &race.result;
+    manager_ = &manager;
+    sceneStart_ = UnscaledNow();
+    subscriptions_.push_back(
+        manager.m_raceState.m_onStateChange.SubscribeScoped({this, &GameRun::OnRaceState}));
+    subscriptions_.push_back(
+        manager.m_countdownState.m_onStateChange.SubscribeScoped({this, &GameRun::OnCountdownState}));
+    subscriptions_.push_back(manager.m_onHudText.SubscribeScoped({this, &GameRun::OnHudText}));
+    subscriptions_.push_back(manager.m_onCarFinished.SubscribeScoped({this, &GameRun::OnCarFinished}));
+    if (recorder_) {
+        if (!recorder_->onGold.active()) {
+            // Only now: the player (who opens the golden cars when first made) belongs to the race scene's
+            // first load.
+            recorder_->onGold = project().Resolve<game::Player>().m_onGoldCountChanged.SubscribeScoped(
+                {recorder_.get(), &Recorder::OnGold});
+        }
+        recorder_->FollowAds();
+        if (race.screens.hud != nullptr) {
+            recorder_->onTutorial =
+                race.screens.hud->m_onTutorialPhase.SubscribeScoped({recorder_.get(), &Recorder::OnTutorial});
+        }
+        if (race.screens.garage != nullptr) {
+            recorder_->onBox =
+                race.screens.garage->m_onBoxOpened.SubscribeScoped({recorder_.get(), &Recorder::OnBox});
+        }
+        recorder_->Poll(race.screens);
+    }
+    if (options_.input) {
+        race.script.emplace(*options_.input);
+        if (index == 1) {
+            // A script's clicks name buttons of the layouts: a name none has is a mistake in the script.
+            for (const InputScript::Event& event : options_.input->events()) {
+                if (event.kind == InputScript::Kind::Click &&
+                    race.screens.FindButton(event.button) == nullptr) {
+                    throw std::runtime_error(fmt::format("{}:{}: no button named {} on the screens",
+                                                         options_.input->source(), event.line,
+                                                         JsonString(event.button)));
+                }
+            }
+        }
+    }
+    engine().SetInputHook([this] {
+        ActiveRace& active = *race_;
+        if (active.left) {
+            return;
+        }
+        active.control.BeginFrame();
+        const double time = sceneTime();
+        if (active.script) {
+            active.script->Apply(time, active.control);
+        } else {
+            active.bot.Act(time, *manager_, active.control);
+        }
+        if (active.startPending) {
+            TryStart();
+        }
+        // The rest of what the hand did is looked at once the frame has run (StepRace).
+    });
+
+    engine().Step(kFrame);  // the scene's first frame: the garage and the main menu are up
+    AfterAction();
+    if (race.left) {
+        return;
+    }
+    if (!race.script || !options_.input->drivesMenu()) {
+        if (options_.autoUpgrade) {
+            BuyCheapestUpgrade(race.result);
+            AfterAction();
+        }
+        race.startPending = true;
+        TryStart();
+    }
+}
+
 bool GameRun::StepRace() {
-    if (!race_ || manager_->m_raceState.m_curState() == RaceState::GameOver ||
-        Now() - sceneStart_ >= kMaxRaceSeconds) {
+    if (!race_ || race_->left || manager_->m_raceState.m_curState() == RaceState::GameOver ||
+        sceneTime() >= kMaxRaceSeconds) {
         return false;
     }
     engine().Step(kFrame);
+    AfterAction();
+    if (race_->left) {
+        return false;
+    }
     const game::RaceCarInfo* player = race_->player;
     if (player != nullptr && !player->m_isFinished && player->m_carEngine) {
         race_->result.topSpeed =
@@ -412,25 +621,77 @@ bool GameRun::StepRace() {
     return true;
 }
 
+void GameRun::LeaveResultScreen() {
+    ActiveRace& race = *race_;
+    const auto stepUntilLeft = [&](auto&& more) {
+        const double until = sceneTime() + kMaxResultSeconds;
+        while (!race.left && more() && sceneTime() < until) {
+            engine().Step(kFrame);
+            AfterAction();
+        }
+    };
+    if (race.script && race.script->screenActionsLeft()) {
+        // The script's own clicks on the result screen (continue, the ad) come first.
+        stepUntilLeft([&] { return race.script->screenActionsLeft(); });
+    } else if (options_.watchAds && race.control.CanClick("RewardButton")) {
+        race.control.Click("RewardButton");
+        AfterAction();
+        // The ad runs its seconds of real time; its reward reloads the scene.
+        stepUntilLeft([] { return true; });
+    }
+    // An ad the script put on screen runs its course; its reward reloads the scene.
+    stepUntilLeft([] {
+        const game::RewardAdController* ads = game::RewardAdController::m_Instance();
+        return ads != nullptr && ads->m_rewardedAd() != nullptr && ads->m_rewardedAd()->IsShowing();
+    });
+    if (race.left) {
+        return;
+    }
+    if (race.control.Click("ContinueButton")) {
+        AfterAction();
+    }
+    if (!race.left) {
+        engine::log::Error(
+            "GameRun: the result screen's ContinueButton did not reload the race scene; it is reloaded as "
+            "its continue would");
+        host_->RestartRace(race.scene);
+    }
+}
+
 RaceResult GameRun::EndRace() {
     if (!race_) {
         throw std::logic_error("GameRun::EndRace: no race is running");
     }
-    engine().SetInputHook({});
     ActiveRace& race = *race_;
     RaceResult& result = race.result;
     auto& carInfo = project().Resolve<game::CarInfo>();
     auto& gold = project().Resolve<game::Player>();
-    result.finished = manager_->m_raceState.m_curState() == RaceState::GameOver;
-    result.finishPicture = manager_->m_finishScreenShot();
-    if (result.finished) {
-        result.place = manager_->m_playerPlace();
-        result.time = race.player->m_raceTime;
-        // Paid by the race manager at game over; the result screen's continue only reloads the scene.
-        result.reward = manager_->m_reward();
-    } else if (options_.verbose != nullptr) {
-        fmt::print(*options_.verbose, "  the player did not finish within {} s\n", kMaxRaceSeconds);
+    if (!race.left) {
+        result.finished = manager_->m_raceState.m_curState() == RaceState::GameOver;
+        result.finishPicture = manager_->m_finishScreenShot();
+        if (result.finished) {
+            result.place = manager_->m_playerPlace();
+            result.time = race.player->m_raceTime;
+            // Paid by the race manager at game over; continuing pays nothing more (the ad does).
+            result.reward = manager_->m_reward();
+        }
     }
+    if (!result.finished && options_.verbose != nullptr) {
+        if (race.left) {
+            fmt::print(*options_.verbose, "  the race scene was left before game over\n");
+        } else {
+            fmt::print(*options_.verbose, "  the player did not finish within {} s\n", kMaxRaceSeconds);
+        }
+    }
+    if (!race.left) {
+        if (result.finished) {
+            LeaveResultScreen();
+        } else {
+            // Given up: the result screen never came.
+            host_->RestartRace(race.scene);
+        }
+    }
+    engine().SetInputHook({});
     result.gold = gold.m_goldCount();
     result.speedLevel = carInfo.m_speedUpgrade();
     result.nitroLevel = carInfo.m_nitroUpgrade();
@@ -438,7 +699,6 @@ RaceResult GameRun::EndRace() {
 
     // The old scene lives until the reload replaces it; nothing of it may call back meanwhile.
     DetachRace();
-    host_->RestartRace(race.scene);
     RaceResult finished = std::move(result);
     race_.reset();
     manager_ = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/scene/SceneObject.h"
 #include "game/race/CarEngine.h"
 #include "game/race/DragRaceManager.h"
+#include "game/ui/HUDView.h"
 #include "host/sim/PlayerControl.h"
 
 namespace host::sim {
@@ -16,6 +17,16 @@ namespace {
 constexpr double kReactionSeconds = 0.4;
 // Comfortably above the rev level that starts the countdown.
 constexpr float kCountdownRev = 0.65f;
+// A finger that has held through this much of a hold lesson without the hint going away has not
+// been taken: it lifts and touches again.
+constexpr double kHoldRetrySeconds = 0.5;
+
+bool Shown(const std::vector<engine::Ref<engine::SceneObject>>& hints) {
+    return std::any_of(hints.begin(), hints.end(), [](const engine::Ref<engine::SceneObject>& hint) {
+        const engine::SceneObject* object = hint.get();
+        return object != nullptr && object->activeInHierarchy();
+    });
+}
 }  // namespace
 
 PlayerBot::PlayerBot(float skill, std::optional<game::TransmissionUpRarity> grade, std::uint64_t seed)
@@ -87,6 +98,30 @@ void PlayerBot::Act(double sceneTime, const game::DragRaceManager& manager, Play
         car_ = playerCar != nullptr ? playerCar->GetComponent<game::CarEngine>() : nullptr;
     }
     const game::CarEngine* car = car_;
+    // The first race's lessons, read off the screen as a new player reads them.
+    const game::HUDView* hud = manager.m_hudView.get();
+    const bool lessons = hud != nullptr && hud->m_isTutorialEnabled();
+    // A hint freezes the game until it is answered, also after the finish (a lesson that was still
+    // waiting for its gear).
+    if (car != nullptr && sceneTime >= kReactionSeconds && lessons && Shown(hud->m_holdTutorials)) {
+        // "Hold": keep the finger on the control until the hint goes.
+        if (!control.pressed()) {
+            control.Press();
+            holdSince_ = sceneTime;
+        } else if (sceneTime - holdSince_ > kHoldRetrySeconds) {
+            control.Release();
+        }
+        return;
+    }
+    if (car != nullptr && sceneTime >= kReactionSeconds && lessons && Shown(hud->m_tapTutorials)) {
+        // "Tap": the game waits for it.
+        if (control.pressed()) {
+            control.Release();
+        } else {
+            control.Press();
+        }
+        return;
+    }
     if (car == nullptr || car->m_carEngineData() == nullptr || sceneTime < kReactionSeconds ||
         (state != RaceState::Starting && state != RaceState::Racing)) {
         if (control.pressed()) {
@@ -94,6 +129,9 @@ void PlayerBot::Act(double sceneTime, const game::DragRaceManager& manager, Play
         }
         return;
     }
+    // A shift lesson takes no tap before its opening point: the finger waits for it.
+    const bool shiftLesson = lessons && hud->m_tutorialPhase() == game::HUDView::TutorialPhase::Shift;
+
     const float gauge = car->m_transmissionValue();
     const int gear = car->m_transmission();
     if (gear == lastGear_ && car->m_transmissionValueLerped() == gauge) {
@@ -134,6 +172,9 @@ void PlayerBot::Act(double sceneTime, const game::DragRaceManager& manager, Play
         aimGear_ = gear;
     }
     const bool frozen = car->m_transmissionValueLerped() != gauge;
+    if (shiftLesson && gauge < game::HUDView::kShiftOpenValue) {
+        return;
+    }
     if (car->CanGearUp() && !frozen && ShouldShift(*car, gauge)) {
         control.Press();
     }

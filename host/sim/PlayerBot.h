@@ -27,12 +27,14 @@ class PlayerControl;
 // (or, when the next frame would jump past it, at once), lower skills spread their aims around the
 // band's middle (a normal spread of 0.12 x (1 - skill)). With a grade, every aim is that grade the
 // way the AI aims at a learned grade (Normal anywhere from half the Nice edge to just below it).
+// In the first race it passes the tutorial as a new player would: it holds while the hold hint is
+// shown, taps when the tap hint is, and waits in a shift lesson until the lesson takes a tap.
 // Its draws come from its own generator, so the race's random stream is the same as a replay's.
 class PlayerBot {
 public:
     PlayerBot(float skill, std::optional<game::TransmissionUpRarity> grade, std::uint64_t seed);
 
-    // One frame's input; sceneTime is seconds since the race scene started.
+    // One frame's input; sceneTime is unscaled seconds since the race scene started.
     void Act(double sceneTime, const game::DragRaceManager& manager, PlayerControl& control);
 
 private:
@@ -52,6 +54,7 @@ private:
     int lastGear_ = -1;
     float riseStep_ = 0.01f;  // the gauge's change per frame, held and released, as last seen
     float fallStep_ = 0.005f;
+    double holdSince_ = 0.0;
 };
 
 }  // namespace host::sim

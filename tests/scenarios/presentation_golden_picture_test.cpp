@@ -76,6 +76,8 @@ protected:
         // A middling driver, behind the opponents when the nitro burns: the race camera films from behind.
         options.seed = 1;
         options.botSkill = 0.5f;
+        // The race these pictures were made of: a first race without the tutorial.
+        options.teach = false;
         options.renderer = renderer.get();
         run = std::make_unique<host::sim::GameRun>(options);
         run->BeginRace();

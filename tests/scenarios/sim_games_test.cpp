@@ -40,6 +40,14 @@ private:
     std::filesystem::path folder_;
 };
 
+// A profile that has played one race: no tutorial. Recorded press-and-release scripts were made for
+// such races; the first race of a fresh profile teaches first (see sim_screens_test.cpp).
+void PastTheTutorial(const StoreFile& store) {
+    engine::SetDevicePreferencesPath(store.path());
+    engine::DevicePreferences().SetInt("GameSettings#gamesCount", 1);
+    engine::DevicePreferences().Flush();
+}
+
 std::vector<RaceResult> Play(GameRunOptions options, int races) {
     engine::CaptureLogSink quiet;
     GameRun run(std::move(options));
@@ -128,6 +136,7 @@ const char* kInput =
 
 std::string Events(std::uint64_t seed) {
     StoreFile store;
+    PastTheTutorial(store);
     GameRunOptions options;
     options.storePath = store.path();
     options.seed = seed;
@@ -207,16 +216,19 @@ TEST(SimGamesTest, AnInputThatNeverRevsIsGivenUp) {
 }
 
 TEST(SimGamesTest, APressAtTimeZeroIsAppliedOnceTheControlExists) {
-    // The press lands before the race has placed the player's car; it waits for the car, so the
-    // engine revs, the countdown runs and the race ends, held in first gear all the way.
+    // The first press falls due before the race has started; it waits for the HUD's control and the
+    // player's car. (The car's idle revving, which starts with the car, takes the gas back from a
+    // press in that very frame, so the finger lifts and lands again.) Then the engine revs, the
+    // countdown runs and the race ends, held in first gear all the way.
     StoreFile store;
+    PastTheTutorial(store);
     GameRunOptions options;
     options.storePath = store.path();
-    options.input = InputScript::Parse("0 press\n", "held from the start");
+    options.input = InputScript::Parse("0 press\n0.1 release\n0.2 press\n", "held from the start");
     const auto results = Play(options, 1);
     ASSERT_TRUE(results[0].finished);
     ASSERT_EQ(results[0].shiftGrades.size(), 1u);  // the launch only
-    EXPECT_EQ(engine::DevicePreferences().GetInt("GameSettings#gamesCount"), 1);
+    EXPECT_EQ(engine::DevicePreferences().GetInt("GameSettings#gamesCount"), 2);
 }
 
 TEST(SimGamesTest, TheDefaultStoreIsAlwaysFresh) {
@@ -267,7 +279,7 @@ TEST(InputScriptTest, BadLinesNameTheFileAndLine) {
     const InputScript script = InputScript::Parse("2.5 release\n1.0 press\n", "rec");
     ASSERT_EQ(script.events().size(), 2u);
     EXPECT_EQ(script.events()[0].time, 1.0);  // applied in time order
-    EXPECT_TRUE(script.events()[0].press);
+    EXPECT_EQ(script.events()[0].kind, InputScript::Kind::Press);
 }
 
 }  // namespace

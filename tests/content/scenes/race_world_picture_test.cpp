@@ -108,6 +108,8 @@ TEST_P(FinishPicture, HasTheComputedSizeAndShowsTheCarsWhereTheyStand) {
     options.storePath = dir.path() / "prefs.sqlite";
     options.seed = 5;
     options.botSkill = 0.4f;  // a middling driver, so some opponents finish ahead, in the picture
+    // The race these pictures were made of: a first race without the tutorial.
+    options.teach = false;
     options.renderer = drawing.renderer.get();
     host::sim::GameRun run(options);
     run.BeginRace();
@@ -206,6 +208,8 @@ TEST_F(GoldenTest, ARaceFrameShowsTheCarsOnTheStripUnderTheSky) {
     host::sim::GameRunOptions options;
     options.storePath = dir.path() / "prefs.sqlite";
     options.seed = 9;
+    // The race these pictures were made of: a first race without the tutorial.
+    options.teach = false;
     options.renderer = drawing.renderer.get();
     host::sim::GameRun run(options);
     run.BeginRace();

@@ -1,5 +1,6 @@
-// A person's game through the host: the session's clocks, and an input script replayed as the Space
-// key that the screens take as a person's (the main menu's start, the HUD's control).
+// A person's game through the host: the session's clocks, and an input script replayed as a person's
+// fingers on the screens (the main menu's start clicked for it, a finger on the HUD's control), which
+// the front end hands to the UI as touches.
 #include "host/play/PlaySession.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,12 @@
 #include <memory>
 
 #include "content/scenes/RaceScreens.h"
+#include "engine/input/TouchPointers.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/DevicePreferences.h"
 #include "engine/services/Device.h"
+#include "engine/ui/TextMeasurer.h"
+#include "engine/ui/UiSystem.h"
 #include "game/progress/GameSettings.h"
 #include "game/race/CarEngine.h"
 #include "game/race/DragRaceManager.h"
@@ -33,9 +37,14 @@ protected:
         this->script = sim::InputScript::Parse(script, "test script");
         GameHostOptions options;
         options.input = &input;
+        options.ui = &ui;
         host = std::make_unique<GameHost>(options);
         session = std::make_unique<PlaySession>(*host, input, &this->script);
-        host->engine().SetInputHook([this] { session->BeforeFrame(); });
+        // As the desktop front end feeds its UI: the session's touches, then the frame's pointers.
+        host->engine().SetInputHook([this] {
+            session->BeforeFrame();
+            ui.ProcessPointers(engine::ReadPointers(input, pointers));
+        });
     }
     ~PlaySessionTest() override {
         session.reset();
@@ -67,24 +76,32 @@ protected:
     engine::testing::TempDir dir;
     sim::InputScript script;
     engine::Input input;
+    engine::FixedAdvanceTextMeasurer measurer;
+    engine::UiSystem ui{measurer};
+    std::vector<engine::Pointer> pointers;
     std::unique_ptr<GameHost> host;
     std::unique_ptr<PlaySession> session;
 };
 
 TEST_F(PlaySessionTest, TheScriptStartsTheRaceThenHoldsAndTapsTheControlAtItsTimes) {
+    // A fresh profile: the first race teaches. A hold shorter than a quarter second does not end the
+    // hold lesson; the hold from 1.0 does.
     Start("0.5 press\n0.55 release\n1.0 press\n");
     EXPECT_FALSE(session->sessionTime());
     ASSERT_TRUE(RunUntil([&] { return session->race().manager != nullptr; }, 600));
     EXPECT_EQ(session->scenes(), 1);
     EXPECT_LT(*session->sceneTime(), 0.02);
 
-    ASSERT_TRUE(RunUntil([&] { return *session->sceneTime() >= 0.45; }, 60));
-    EXPECT_EQ(state(), RaceState::None) << "nothing before the script's first press";
-    ASSERT_TRUE(RunUntil([&] { return *session->sceneTime() >= 0.52; }, 60));
-    EXPECT_EQ(state(), RaceState::Starting) << "Space is the main menu's start";
-    ASSERT_TRUE(RunUntil([&] { return *session->sceneTime() >= 1.0; }, 60));
     Frame();
-    EXPECT_TRUE(playerEngine().m_gasPushed()) << "the second press holds the HUD's control";
+    Frame();
+    EXPECT_EQ(state(), RaceState::Starting) << "start is clicked for a script that does not click";
+    ASSERT_TRUE(RunUntil([&] { return *session->sceneTime() >= 0.45; }, 60));
+    EXPECT_EQ(host->engine().time().timeScale(), 0.0f) << "the hold lesson waits";
+    ASSERT_TRUE(RunUntil([&] { return *session->sceneTime() >= 0.9; }, 60));
+    EXPECT_EQ(host->engine().time().timeScale(), 0.0f) << "0.05 s was too short a hold";
+    ASSERT_TRUE(RunUntil([&] { return *session->sceneTime() >= 1.4; }, 60));
+    EXPECT_EQ(host->engine().time().timeScale(), 1.0f);
+    EXPECT_TRUE(playerEngine().m_gasPushed()) << "the finger holds the HUD's control";
     EXPECT_TRUE(RunUntil(
         [&] { return session->race().manager->m_countdownState.m_curState() == CountdownState::Started; },
         240));
@@ -99,7 +116,7 @@ TEST_F(PlaySessionTest, EveryRaceSceneRestartsTheScriptAndTheSceneClock) {
     }
     Start(text);
     ASSERT_TRUE(RunUntil([&] { return session->race().manager != nullptr; }, 600));
-    ASSERT_TRUE(RunUntil([&] { return state() == RaceState::GameOver; }, 60 * 60));
+    ASSERT_TRUE(RunUntil([&] { return state() == RaceState::GameOver; }, 120 * 60));
 
     // The result screen's continue reloads the race scene.
     const auto* screens = session->race().scene->FindObjectOfType<content::RaceScreens>(true);
@@ -109,10 +126,9 @@ TEST_F(PlaySessionTest, EveryRaceSceneRestartsTheScriptAndTheSceneClock) {
     EXPECT_NE(session->race().manager, nullptr);
     EXPECT_LT(*session->sceneTime(), 0.02);
     EXPECT_GT(*session->sessionTime(), 10.0);
-    // The script begins again on the new scene and starts the second race.
-    EXPECT_EQ(state(), RaceState::None);
+    // The script begins again on the new scene; its race is started for it.
     ASSERT_TRUE(RunUntil([&] { return state() == RaceState::Starting; }, 30));
-    EXPECT_NEAR(*session->sceneTime(), 0.2, 0.02);
+    EXPECT_LT(*session->sceneTime(), 0.05);
 }
 
 }  // namespace
