@@ -69,6 +69,8 @@ struct GlesRenderer::State {
     int depthTest = -1;
     int depthWrite = -1;
     GLuint boundTexture = ~0u;
+    // The end of the frame before, to hold the driver to two frames in flight (null before the first).
+    GLsync lastFrame = nullptr;
 
     void Invalidate() {
         blend = cull = frontFaceMirrored = depthTest = depthWrite = -1;
@@ -202,6 +204,9 @@ GlesRenderer::~GlesRenderer() {
     glDeleteBuffers(1, &s.effectVertices);
     glDeleteBuffers(1, &s.effectIndices);
     glDeleteTextures(1, &s.white);
+    if (s.lastFrame != nullptr) {
+        glDeleteSync(s.lastFrame);
+    }
     *s.token = false;
 }
 
@@ -211,6 +216,19 @@ std::string GlesRenderer::contextDescription() const {
 
 void GlesRenderer::BeginFrame() {
     state_->Invalidate();
+}
+
+void GlesRenderer::EndFrame() {
+    // At most two frames in flight: once this frame is submitted, wait for the one before it. Without
+    // a limit a driver that queues work (Mesa's llvmpipe, which a swap does not hold back) takes on
+    // frame after frame, and its memory grows with every one.
+    State& s = *state_;
+    if (s.lastFrame != nullptr) {
+        constexpr GLuint64 kOneSecond = 1'000'000'000;
+        glClientWaitSync(s.lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, kOneSecond);
+        glDeleteSync(s.lastFrame);
+    }
+    s.lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void GlesRenderer::ClearScreen() {
