@@ -6,11 +6,18 @@
 // race's step and the drawing) and the start-up to the first drawn frame. Counters: draw calls,
 // triangles and heap allocations per frame (bench/AllocationCounter.h); a steady frame should
 // allocate nothing.
+//
+// On llvmpipe the build and submission includes the driver's vertex shading, clipping and binning,
+// which run on the calling thread (about 45 ns a triangle and 3 to 10 us a draw); a GPU does that
+// work itself. GALLIUM_NOOP=1 swaps Mesa's no-op back end in under the same GL front end, which
+// leaves the engine's share and the GL calls' own cost:
+//   GALLIUM_NOOP=1 taskset -c 3 bench_race_scene_frame --benchmark_filter=BuildAndSubmit
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -155,6 +162,27 @@ void BM_RaceSceneSteadyFrame(benchmark::State& state) {
     state.counters["racing"] = frame.run->manager()->m_raceState.m_curState() == RaceState::Racing ? 1 : 0;
 }
 BENCHMARK(BM_RaceSceneSteadyFrame)->Unit(benchmark::kMillisecond)->Iterations(240);
+
+// The resident memory of the process in MB, from /proc (0 where there is none).
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Frames drawn back to back with nothing read back, as the desktop app presents them: the renderer
+// must hold the driver to a few frames in flight, or a driver that queues work grows without bound.
+void BM_RaceSceneFramesInFlight(benchmark::State& state) {
+    RaceFrame frame("inflight");
+    const double before = ResidentMegabytes();
+    for (auto _ : state) {
+        frame.drawing.renderer->RenderFrame(frame.run->engine());
+    }
+    frame.drawing.renderer->ReadScreen(frame.screen);
+    state.counters["resident_growth_MB"] = ResidentMegabytes() - before;
+}
+BENCHMARK(BM_RaceSceneFramesInFlight)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 // From nothing to the first drawn frame of the race scene: window, context, renderer, the game's
 // boot, the models, the race scene, one frame drawn and read.

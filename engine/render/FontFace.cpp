@@ -13,11 +13,15 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr int kPadding = 1;  // transparent pixels between glyphs, so bilinear sampling stays inside
 
-// Room for a few hundred glyphs (Latin, Cyrillic, digits, signs) at the size, a power of two.
-int AtlasSide(int pixelSize) {
-    const double needed = 400.0 * (pixelSize + 2 * kPadding) * (pixelSize + 2 * kPadding);
+constexpr int kMaxAtlasSide = 4096;
+const Color kAtlasBackground(1.0f, 1.0f, 1.0f, 0.0f);
+
+// The first atlas: room for a couple of dozen glyphs at the size, a power of two from 256. It doubles
+// as glyphs need room, so a size that draws a few digits keeps a small atlas.
+int FirstAtlasSide(int pixelSize) {
+    const double needed = 24.0 * (pixelSize + 2 * kPadding) * (pixelSize + 2 * kPadding);
     int side = 256;
-    while (side < 4096 && static_cast<double>(side) * side < needed) {
+    while (side < kMaxAtlasSide && static_cast<double>(side) * side < needed) {
         side *= 2;
     }
     return side;
@@ -33,8 +37,8 @@ FontFace::FontFace(std::unique_ptr<FontSource> source, std::string file, int pix
 
 const std::shared_ptr<Texture>& FontFace::atlas() const {
     if (!atlas_) {
-        const int side = AtlasSide(pixelSize_);
-        atlas_ = std::make_shared<Texture>(Bitmap(side, side, Color(1.0f, 1.0f, 1.0f, 0.0f)),
+        const int side = FirstAtlasSide(pixelSize_);
+        atlas_ = std::make_shared<Texture>(Bitmap(side, side, kAtlasBackground),
                                            "Glyphs " + file_ + " " + std::to_string(pixelSize_));
     }
     return atlas_;
@@ -100,6 +104,8 @@ Vector2 FontFace::Measure(std::string_view text) {
 void FontFace::Layout(std::string_view text, std::vector<GlyphQuad>& quads) {
     quads.clear();
     bool changed = false;
+    // Texture coordinates are made once the whole text is placed: a glyph late in the text may grow
+    // the atlas, which moves every coordinate (not the pixels).
     Walk(text, [&](Glyph* glyph, char32_t codePoint, int line, int penX) {
         if (!glyph || !glyph->present) {
             return;
@@ -111,18 +117,41 @@ void FontFace::Layout(std::string_view text, std::vector<GlyphQuad>& quads) {
         if (!glyph->visible) {
             return;
         }
-        const auto side = static_cast<float>(atlas()->width());
         const float x = static_cast<float>(penX + glyph->offsetX);
         const float top = static_cast<float>(glyph->offsetTop - line * metrics_.lineSkip);
         const auto w = static_cast<float>(glyph->width), h = static_cast<float>(glyph->height);
-        // The atlas image's row 0 is its top, which texture coordinates call v = 1.
-        const float u0 = static_cast<float>(glyph->atlasX) / side;
-        const float v1 = 1.0f - static_cast<float>(glyph->atlasY) / side;
-        quads.push_back({Rect(x, top - h, w, h), Rect(u0, v1 - h / side, w / side, h / side)});
+        // Atlas pixels for now: x, then y down from the image's top row.
+        quads.push_back({Rect(x, top - h, w, h),
+                         Rect(static_cast<float>(glyph->atlasX), static_cast<float>(glyph->atlasY), w, h)});
     });
     if (changed) {
         atlas()->Changed();
     }
+    if (quads.empty()) {
+        return;
+    }
+    const auto side = static_cast<float>(atlas()->width());
+    for (GlyphQuad& quad : quads) {
+        // The atlas image's row 0 is its top, which texture coordinates call v = 1.
+        const Rect pixels = quad.uv;
+        const float v1 = 1.0f - pixels.y / side;
+        quad.uv = Rect(pixels.x / side, v1 - pixels.height / side, pixels.width / side, pixels.height / side);
+    }
+}
+
+bool FontFace::GrowAtlas() {
+    Bitmap& atlas = this->atlas()->EditImage();
+    if (atlas.width >= kMaxAtlasSide) {
+        return false;
+    }
+    // Twice the side, the glyphs kept where they are (their texture coordinates are made per layout).
+    Bitmap grown(atlas.width * 2, atlas.height * 2, kAtlasBackground);
+    const std::size_t row = static_cast<std::size_t>(atlas.width) * 4;
+    for (int y = 0; y < atlas.height; ++y) {
+        std::copy_n(atlas.at(0, y), row, grown.at(0, y));
+    }
+    atlas = std::move(grown);
+    return true;
 }
 
 void FontFace::Rasterize(char32_t codePoint, Glyph& glyph) {
@@ -148,20 +177,27 @@ void FontFace::Rasterize(char32_t codePoint, Glyph& glyph) {
         return;  // a space
     }
     const int w = x1 - x0 + 1, h = y1 - y0 + 1;
-    Bitmap& atlas = this->atlas()->EditImage();
-    if (penX_ + w + kPadding > atlas.width) {
-        penX_ = kPadding;
-        penY_ += rowHeight_ + kPadding;
-        rowHeight_ = 0;
-    }
-    if (penY_ + h + kPadding > atlas.height || w + 2 * kPadding > atlas.width) {
-        if (!fullReported_) {
-            log::Error("The glyph atlas of " + file_ + " at " + std::to_string(pixelSize_) +
-                       " pixels is full; further new glyphs are not drawn");
-            fullReported_ = true;
+    // On the current row, else a new row, else in an atlas grown to twice the side.
+    for (;;) {
+        const Bitmap& atlas = this->atlas()->image();
+        if (penX_ + w + kPadding > atlas.width && w + 2 * kPadding <= atlas.width) {
+            penX_ = kPadding;
+            penY_ += rowHeight_ + kPadding;
+            rowHeight_ = 0;
         }
-        return;
+        if (penY_ + h + kPadding <= atlas.height && penX_ + w + kPadding <= atlas.width) {
+            break;
+        }
+        if (!GrowAtlas()) {
+            if (!fullReported_) {
+                log::Error("The glyph atlas of " + file_ + " at " + std::to_string(pixelSize_) +
+                           " pixels is full; further new glyphs are not drawn");
+                fullReported_ = true;
+            }
+            return;
+        }
     }
+    Bitmap& atlas = this->atlas()->EditImage();
     for (int y = 0; y < h; ++y) {
         std::copy_n(scratch_.at(x0, y0 + y), static_cast<std::size_t>(w) * 4, atlas.at(penX_, penY_ + y));
     }

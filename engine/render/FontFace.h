@@ -39,7 +39,10 @@ public:
     void Layout(std::string_view text, std::vector<GlyphQuad>& quads);
 
     // White glyphs with their coverage in alpha; it grows its contents as texts need new glyphs. Made
-    // on first use: a face that only measures (a best-fit text trying sizes) keeps no atlas.
+    // on first use: a face that only measures (a best-fit text trying sizes) keeps no atlas. It starts
+    // small for the size and doubles its side when a new glyph finds no room, up to 4096 pixels; the
+    // glyphs keep their pixels, but texture coordinates from before a growth are stale (the texture's
+    // width tells), so keep a layout's quads only as long as the atlas keeps its size.
     const std::shared_ptr<Texture>& atlas() const;
     // How many glyphs were rasterised so far.
     int rasterizedGlyphs() const { return rasterized_; }
@@ -55,6 +58,8 @@ private:
     };
     Glyph& Find(char32_t codePoint);
     void Rasterize(char32_t codePoint, Glyph& glyph);
+    // Doubles the atlas's side, keeping its pixels; false at the largest side.
+    bool GrowAtlas();
     template <class Visit>
     void Walk(std::string_view text, Visit&& visit);
 

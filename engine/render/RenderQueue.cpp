@@ -146,8 +146,14 @@ void RenderQueue::Build(Camera& camera, CameraView& view) {
             if (!material) {
                 continue;
             }
-            RenderItem item{mesh,   material, mesh->GetSubMesh(i), model, depth, renderer->sortingOrder(),
-                            order++};
+            // Submeshes that follow on in the index list with the same material draw as one range (a
+            // shadow that gives every part of a model one material).
+            SubMesh range = mesh->GetSubMesh(i);
+            while (i + 1 < count && renderer->MaterialFor(i + 1) == material &&
+                   mesh->GetSubMesh(i + 1).indexStart == range.indexStart + range.indexCount) {
+                range.indexCount += mesh->GetSubMesh(++i).indexCount;
+            }
+            RenderItem item{mesh, material, range, model, depth, renderer->sortingOrder(), order++};
             (material->transparent() ? transparent_ : opaque_).push_back(item);
         }
     }

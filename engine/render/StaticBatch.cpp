@@ -15,6 +15,9 @@ int CombineStaticMeshes(SceneObject& root) {
     // Materials in the order first met, each with its growing mesh.
     std::vector<std::shared_ptr<Material>> materials;
     std::map<const Material*, std::shared_ptr<Mesh>> meshes;
+    // A source vertex's place in the merged mesh of the submesh at hand (kUnused: not yet taken).
+    constexpr std::uint32_t kUnused = ~0u;
+    std::vector<std::uint32_t> remap;
     int merged = 0;
     for (MeshRenderer* renderer : renderers) {
         const std::shared_ptr<Mesh>& source = renderer->mesh();
@@ -32,7 +35,8 @@ int CombineStaticMeshes(SceneObject& root) {
         const Matrix4x4 model = toRoot * renderer->transform().localToWorldMatrix();
         const Vector3 c0 = model.GetColumn(0).xyz(), c1 = model.GetColumn(1).xyz(),
                       c2 = model.GetColumn(2).xyz();
-        const bool mirrored = Dot(c0, Cross(c1, c2)) < 0.0f;
+        const Vector3 n0 = Cross(c1, c2), n1 = Cross(c2, c0), n2 = Cross(c0, c1);
+        const bool mirrored = Dot(c0, n0) < 0.0f;
         for (int s = 0; s < source->subMeshCount(); ++s) {
             const SubMesh range = source->GetSubMesh(s);
             const std::shared_ptr<Material>& material =
@@ -43,22 +47,25 @@ int CombineStaticMeshes(SceneObject& root) {
                 target = std::make_shared<Mesh>("Combined " + material->name);
                 materials.push_back(material);
             }
-            const auto base = static_cast<std::uint32_t>(target->vertices.size());
-            // Only the vertices this submesh uses would be tighter; scenery meshes are small.
-            for (std::size_t v = 0; v < source->vertices.size(); ++v) {
-                target->vertices.push_back(model.MultiplyPoint3x4(source->vertices[v]));
-                const Vector3 n = source->normals.empty() ? Vector3::up() : source->normals[v];
-                target->normals.push_back(Cross(c1, c2) * n.x + Cross(c2, c0) * n.y + Cross(c0, c1) * n.z);
-                target->normals.back() =
-                    (mirrored ? -target->normals.back() : target->normals.back()).normalized();
-                target->colors.push_back(source->colors.empty() ? Color::white() : source->colors[v]);
-                target->uv.push_back(source->uv.empty() ? Vector2::zero() : source->uv[v]);
-            }
-            for (std::uint32_t i = 0; i < range.indexCount; i += 3) {
+            // Only the vertices this submesh uses, each once: a model's submeshes share one vertex list.
+            remap.assign(source->vertices.size(), kUnused);
+            auto vertex = [&](std::uint32_t v) {
+                if (remap[v] == kUnused) {
+                    remap[v] = static_cast<std::uint32_t>(target->vertices.size());
+                    target->vertices.push_back(model.MultiplyPoint3x4(source->vertices[v]));
+                    const Vector3 n = source->normals.empty() ? Vector3::up() : source->normals[v];
+                    const Vector3 turned = (n0 * n.x + n1 * n.y + n2 * n.z).normalized();
+                    target->normals.push_back(mirrored ? -turned : turned);
+                    target->colors.push_back(source->colors.empty() ? Color::white() : source->colors[v]);
+                    target->uv.push_back(source->uv.empty() ? Vector2::zero() : source->uv[v]);
+                }
+                return remap[v];
+            };
+            for (std::uint32_t i = 0; i + 2 < range.indexCount; i += 3) {
                 const std::uint32_t* t = source->indices.data() + range.indexStart + i;
+                const std::uint32_t a = vertex(t[0]), b = vertex(t[1]), c = vertex(t[2]);
                 // A mirroring placement turns the winding; swap two corners to keep the front.
-                target->indices.insert(target->indices.end(), {base + t[0], base + (mirrored ? t[2] : t[1]),
-                                                               base + (mirrored ? t[1] : t[2])});
+                target->indices.insert(target->indices.end(), {a, mirrored ? c : b, mirrored ? b : c});
             }
         }
         renderer->enabled(false);

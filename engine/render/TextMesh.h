@@ -25,6 +25,8 @@ struct TextStyle {
 // Fills mesh with the text's glyph quads in the x-y plane facing -z (towards a camera looking along
 // +z), x to the right, y up; the origin is where the style's alignment and baseline meet. The mesh's
 // lists keep their capacity, so rebuilding a changing text allocates nothing once it has been that long.
+// The mesh's texture coordinates fit the face's atlas at its size then: build it again after the atlas
+// has grown (its width changed).
 // Draw it with TextMaterial(face).
 class TextMeshBuilder {
 public:

@@ -69,6 +69,8 @@ struct GlesRenderer::State {
     int depthTest = -1;
     int depthWrite = -1;
     GLuint boundTexture = ~0u;
+    // The end of the frame before, to hold the driver to two frames in flight (null before the first).
+    GLsync lastFrame = nullptr;
 
     void Invalidate() {
         blend = cull = frontFaceMirrored = depthTest = depthWrite = -1;
@@ -202,6 +204,9 @@ GlesRenderer::~GlesRenderer() {
     glDeleteBuffers(1, &s.effectVertices);
     glDeleteBuffers(1, &s.effectIndices);
     glDeleteTextures(1, &s.white);
+    if (s.lastFrame != nullptr) {
+        glDeleteSync(s.lastFrame);
+    }
     *s.token = false;
 }
 
@@ -211,6 +216,19 @@ std::string GlesRenderer::contextDescription() const {
 
 void GlesRenderer::BeginFrame() {
     state_->Invalidate();
+}
+
+void GlesRenderer::EndFrame() {
+    // At most two frames in flight: once this frame is submitted, wait for the one before it. Without
+    // a limit a driver that queues work (Mesa's llvmpipe, which a swap does not hold back) takes on
+    // frame after frame, and its memory grows with every one.
+    State& s = *state_;
+    if (s.lastFrame != nullptr) {
+        constexpr GLuint64 kOneSecond = 1'000'000'000;
+        glClientWaitSync(s.lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, kOneSecond);
+        glDeleteSync(s.lastFrame);
+    }
+    s.lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void GlesRenderer::ClearScreen() {
@@ -316,30 +334,44 @@ void GlesRenderer::DrawView(const CameraView& view, RenderStats& stats) {
     glUniform3f(s.u.lightColor, lightColor.r, lightColor.g, lightColor.b);
     glUniform3f(s.u.ambient, lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
 
+    // A model's submeshes come one after another: its matrix, its material and its vertex array are
+    // set once for the run (every uniform set makes the driver copy the program's constants again).
+    const Material* lastMaterial = nullptr;
+    const Matrix4x4* lastModel = nullptr;
+    GLuint lastVao = 0;
+    bool mirrored = false;
     auto draw = [&](const RenderItem& item) {
         const Material& material = *item.material;
         gles::GlMesh* mesh = s.uploader.Mesh(*item.mesh);
         if (!mesh || item.range.indexCount == 0) {
             return;
         }
-        GLuint texture = material.texture ? s.uploader.Texture(*material.texture) : 0;
-        s.BindTexture(texture != 0 ? texture : s.white);
-        float normal[9];
-        bool mirrored = false;
-        NormalMatrix(item.model, normal, mirrored);
+        if (lastModel == nullptr || lastModel->m != item.model.m) {
+            float normal[9];
+            NormalMatrix(item.model, normal, mirrored);
+            glUniformMatrix4fv(s.u.model, 1, GL_FALSE, item.model.m.data());
+            glUniformMatrix3fv(s.u.normalMatrix, 1, GL_FALSE, normal);
+            lastModel = &item.model;
+        }
         s.SetCull(!material.doubleSided, mirrored);
-        s.SetBlend(material.blend);
-        s.SetDepth(material.depthTest, material.blend == BlendMode::Opaque && material.depthTest);
-        glUniformMatrix4fv(s.u.model, 1, GL_FALSE, item.model.m.data());
-        glUniformMatrix3fv(s.u.normalMatrix, 1, GL_FALSE, normal);
-        glUniform4f(s.u.color, material.color.r, material.color.g, material.color.b, material.color.a);
-        glUniform1f(s.u.lit, material.shading == Shading::Lit ? 1.0f : 0.0f);
-        const bool fog = lighting.fog && material.fog;
-        glUniform3f(s.u.fog, lighting.fogStart, lighting.fogEnd, fog ? 1.0f : 0.0f);
-        // Added light fades out into fog rather than adding the fog's colour.
-        const Color fogColor = material.blend == BlendMode::Additive ? Color::black() : lighting.fogColor;
-        glUniform3f(s.u.fogColor, fogColor.r, fogColor.g, fogColor.b);
-        glBindVertexArray(mesh->vao);
+        if (&material != lastMaterial) {
+            GLuint texture = material.texture ? s.uploader.Texture(*material.texture) : 0;
+            s.BindTexture(texture != 0 ? texture : s.white);
+            s.SetBlend(material.blend);
+            s.SetDepth(material.depthTest, material.blend == BlendMode::Opaque && material.depthTest);
+            glUniform4f(s.u.color, material.color.r, material.color.g, material.color.b, material.color.a);
+            glUniform1f(s.u.lit, material.shading == Shading::Lit ? 1.0f : 0.0f);
+            const bool fog = lighting.fog && material.fog;
+            glUniform3f(s.u.fog, lighting.fogStart, lighting.fogEnd, fog ? 1.0f : 0.0f);
+            // Added light fades out into fog rather than adding the fog's colour.
+            const Color fogColor = material.blend == BlendMode::Additive ? Color::black() : lighting.fogColor;
+            glUniform3f(s.u.fogColor, fogColor.r, fogColor.g, fogColor.b);
+            lastMaterial = &material;
+        }
+        if (mesh->vao != lastVao) {
+            glBindVertexArray(mesh->vao);
+            lastVao = mesh->vao;
+        }
         glDrawElements(
             GL_TRIANGLES, static_cast<GLsizei>(item.range.indexCount), GL_UNSIGNED_INT,
             reinterpret_cast<const void*>(std::uintptr_t{item.range.indexStart} * sizeof(std::uint32_t)));

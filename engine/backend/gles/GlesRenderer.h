@@ -28,6 +28,7 @@ protected:
     void DrawView(const CameraView& view, RenderStats& stats) override;
     void BeginScreenCanvases() override;
     void DrawUi(const UiMesh& mesh, const Matrix4x4& drawToClip, bool world, RenderStats& stats) override;
+    void EndFrame() override;
 
 private:
     // The view's particle systems and trails, after its transparent surfaces.

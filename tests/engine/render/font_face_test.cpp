@@ -91,6 +91,57 @@ TEST(FontFace, GlyphsAreRasterisedOnceAndPlacedOnTheBaseline) {
     EXPECT_NEAR(uv.width * static_cast<float>(atlas.width), 8.0f, 1e-3f);
 }
 
+// Whether every quad's texture coordinates cover one glyph's 8 × 12 solid pixels in the atlas.
+void ExpectQuadsOnTheirPixels(const FontFace& face, const std::vector<GlyphQuad>& quads) {
+    const Bitmap& atlas = face.atlas()->image();
+    const auto side = static_cast<float>(atlas.width);
+    for (std::size_t i = 0; i < quads.size(); ++i) {
+        const Rect uv = quads[i].uv;
+        EXPECT_NEAR(uv.width * side, 8.0f, 1e-3f) << "glyph " << i;
+        EXPECT_NEAR(uv.height * side, 12.0f, 1e-3f) << "glyph " << i;
+        for (const Vector2 corner : {Vector2(uv.xMin(), uv.yMin()), Vector2(uv.xMax(), uv.yMax())}) {
+            // Half a pixel inside the corner, in image rows from the top.
+            const float inX = corner.x == uv.xMin() ? 0.5f : -0.5f,
+                        inY = corner.y == uv.yMin() ? -0.5f : 0.5f;
+            const int x = static_cast<int>(corner.x * side + inX);
+            const int y = static_cast<int>((1.0f - corner.y) * side + inY);
+            ASSERT_EQ(atlas.GetPixel(x, y).a, 1.0f) << "glyph " << i << " at " << x << ", " << y;
+        }
+    }
+}
+
+TEST(FontFace, TheAtlasStartsSmallAndDoublesWhenGlyphsNeedRoom) {
+    int renders = 0;
+    std::u32string many;
+    for (char32_t c = 0x400; c < 0x400 + 1000; ++c) {
+        many.push_back(c);
+    }
+    FontFace face(std::make_unique<BoxFont>(&renders, many), "Box.ttf", 16);
+    std::vector<GlyphQuad> quads;
+    face.Layout("\xD0\x80", quads);  // U+0400
+    EXPECT_EQ(face.atlas()->width(), 256);
+    const std::vector<GlyphQuad> first = quads;
+
+    // 1,000 glyphs of 9 × 13 with padding do not fit 256 × 256; in one layout the first of them were
+    // placed before the atlas grew, and their coordinates must fit the grown one.
+    std::string text;
+    for (const char32_t c : many) {
+        const auto u = static_cast<std::uint32_t>(c);
+        text += static_cast<char>(0xC0 | (u >> 6));
+        text += static_cast<char>(0x80 | (u & 0x3F));
+    }
+    face.Layout(text, quads);
+    ASSERT_EQ(quads.size(), many.size());
+    EXPECT_EQ(face.atlas()->width(), 512);
+    EXPECT_EQ(face.atlas()->height(), 512);
+    EXPECT_EQ(renders, 1000);
+    ExpectQuadsOnTheirPixels(face, quads);
+    // The glyph drawn before the growth kept its pixels; only its coordinates changed.
+    face.Layout("\xD0\x80", quads);
+    ExpectQuadsOnTheirPixels(face, quads);
+    EXPECT_NEAR(quads[0].uv.width, first[0].uv.width / 2.0f, 1e-6f);
+}
+
 TEST(FontFace, MissingGlyphsAndBrokenBytesShowAsTheQuestionMark) {
     int renders = 0;
     FontFace face(std::make_unique<BoxFont>(&renders, U"AB?"), "Box.ttf", 16);

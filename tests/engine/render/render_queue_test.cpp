@@ -107,9 +107,29 @@ TEST_F(RenderQueueTest, EachSubmeshGetsItsMaterialAndTheLastServesTheRest) {
     renderer.materials({std::make_shared<Material>("Paint", Color::red()),
                         std::make_shared<Material>("Trim", Color::black())});
     Build(camera);
-    ASSERT_EQ(queue.opaque().size(), 3u);
-    EXPECT_EQ(Names(queue.opaque()), (NameList{"Paint", "Trim", "Trim"}));
+    // The two trim submeshes follow on in the index list: one range.
+    ASSERT_EQ(queue.opaque().size(), 2u);
+    EXPECT_EQ(Names(queue.opaque()), (NameList{"Paint", "Trim"}));
     EXPECT_EQ(queue.opaque()[1].range.indexStart, 12u);
+    EXPECT_EQ(queue.opaque()[1].range.indexCount, 24u);
+}
+
+TEST_F(RenderQueueTest, OnlySubmeshesThatFollowOnWithOneMaterialAreJoined) {
+    Camera& camera = AddCamera();
+    auto mesh = primitives::Box();
+    // Paint, trim, paint, paint (out of order in the index list), trim.
+    mesh->subMeshes = {{0, 6}, {6, 6}, {12, 6}, {30, 6}, {18, 12}};
+    auto& renderer = scene.CreateObject("Car").AddComponent<MeshRenderer>();
+    renderer.transform().position({0.0f, 0.0f, 5.0f});
+    renderer.mesh(mesh);
+    const auto paint = std::make_shared<Material>("Paint", Color::red());
+    const auto trim = std::make_shared<Material>("Trim", Color::black());
+    renderer.materials({paint, trim, paint, paint, trim});
+    Build(camera);
+    EXPECT_EQ(Names(queue.opaque()), (NameList{"Paint", "Trim", "Paint", "Paint", "Trim"}));
+    for (const RenderItem& item : queue.opaque()) {
+        EXPECT_EQ(item.range.indexCount, item.range.indexStart == 18u ? 12u : 6u);
+    }
 }
 
 TEST_F(RenderQueueTest, CamerasAreOrderedByDepthAndTiesKeepTheirOrder) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/StaticBatch.h"
@@ -44,6 +46,42 @@ TEST(StaticBatch, SceneryWithOneMaterialBecomesOneRendererInPlace) {
         const Vector3 a = mesh.vertices[mesh.indices[i]], b = mesh.vertices[mesh.indices[i + 1]],
                       c = mesh.vertices[mesh.indices[i + 2]];
         EXPECT_GT(Dot(Cross(c - a, b - a), mesh.normals[mesh.indices[i]]), 0.0f) << "triangle " << i / 3;
+    }
+}
+
+TEST(StaticBatch, EachMaterialTakesOnlyTheVerticesItsTrianglesUse) {
+    Engine engine;
+    Scene& scene = engine.CreateScene("Track");
+    SceneObject& track = scene.CreateObject("Track");
+    auto mesh = primitives::Box();
+    mesh->subMeshes = {{0, 12}, {12, 24}};  // two faces, then the other four
+    auto paint = std::make_shared<Material>("Paint", Color::white());
+    auto steel = std::make_shared<Material>("Steel", Color::gray());
+    SceneObject& post = scene.CreateObject("Post", &track.transform());
+    post.transform().localPosition({3.0f, 0.0f, 0.0f});
+    auto& renderer = post.AddComponent<MeshRenderer>(mesh, paint);
+    renderer.materials({paint, steel});
+
+    ASSERT_EQ(CombineStaticMeshes(track), 1);
+    std::vector<const MeshRenderer*> drawn;
+    for (MeshRenderer* r : track.GetComponentsInChildren<MeshRenderer>()) {
+        if (r->enabled()) {
+            drawn.push_back(r);
+        }
+    }
+    ASSERT_EQ(drawn.size(), 2u);
+    for (std::size_t part = 0; part < 2; ++part) {
+        const SubMesh range = mesh->subMeshes[part];
+        std::set<std::uint32_t> used(mesh->indices.begin() + range.indexStart,
+                                     mesh->indices.begin() + range.indexStart + range.indexCount);
+        const Mesh& merged = *drawn[part]->mesh();
+        EXPECT_EQ(merged.vertices.size(), used.size()) << drawn[part]->material()->name;
+        ASSERT_EQ(merged.indices.size(), range.indexCount);
+        for (std::uint32_t i = 0; i < range.indexCount; ++i) {
+            const Vector3 expected =
+                mesh->vertices[mesh->indices[range.indexStart + i]] + Vector3(3.0f, 0.0f, 0.0f);
+            EXPECT_TRUE(Approximately(merged.vertices[merged.indices[i]], expected)) << "index " << i;
+        }
     }
 }
 
