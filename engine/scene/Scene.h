@@ -64,6 +64,7 @@ private:
     // In the engine's object memory, as the objects themselves.
     std::pmr::vector<std::unique_ptr<SceneObject>> objects_{&ObjectMemory()};
     std::pmr::vector<Transform*> roots_{&ObjectMemory()};
+    std::size_t releaseHint_ = 0;  // where the last released object was
     bool loaded_ = true;
     bool persistent_ = false;
 };
