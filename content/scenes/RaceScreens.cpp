@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <utility>
 
 #include "content/audio/GameClips.h"
 #include "engine/audio/AudioClip.h"
@@ -158,7 +160,13 @@ private:
 engine::Template GiftBoxTemplate(engine::UiSystem& ui, float size) {
     engine::Template box;
     box.name = "GiftBox";
-    box.build = [&ui, size](engine::Scene& scene, engine::Transform* parent) -> engine::SceneObject& {
+    // Every box of the run draws the same cube; nothing changes a mesh once it is built.
+    static std::pair<float, std::shared_ptr<engine::Mesh>> made;
+    if (!made.second || made.first != size) {
+        made = {size, engine::primitives::Box({size, size, size})};
+    }
+    std::shared_ptr<engine::Mesh> cube = made.second;
+    box.build = [&ui, size, cube](engine::Scene& scene, engine::Transform* parent) -> engine::SceneObject& {
         engine::SceneObject& root = scene.CreateObject("GiftBox", parent);
         auto& view = root.AddComponent<game::BoxView>();
         engine::SceneObject& body = scene.CreateObject("Body", &root.transform());
@@ -166,7 +174,7 @@ engine::Template GiftBoxTemplate(engine::UiSystem& ui, float size) {
         auto material = std::make_shared<engine::Material>();
         material->name = "GiftBox";
         material->color = {0.85f, 0.15f, 0.2f, 1.0f};
-        body.AddComponent<engine::MeshRenderer>(engine::primitives::Box({size, size, size}), material);
+        body.AddComponent<engine::MeshRenderer>(cube, material);
         body.AddComponent<GiftBoxAnimation>();
         body.AddComponent<game::BoxEventDestroy>();
         game::LocalizedLayoutTexts keys;

@@ -76,6 +76,8 @@ private:
     // Everything but selecting the first language.
     Localizator(LocalizatorSettings localizatorSettings, Deferred);
     void SelectFirstLanguage();
+    // The font m_currentFont gives, without a copy; null for none.
+    const engine::Font* CurrentFont() const;
     std::string Format(std::string_view localizationKey, fmt::format_args args) const;
 
     static inline std::unique_ptr<Localizator> _Instance;
