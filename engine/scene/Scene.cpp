@@ -9,7 +9,11 @@ namespace engine {
 Scene::Scene(Engine& engine, std::string name, std::string path, bool persistent)
     : engine_(engine), name_(std::move(name)), path_(std::move(path)), persistent_(persistent) {}
 
-Scene::~Scene() = default;
+Scene::~Scene() {
+    for (SceneObject* object : objects_) {
+        delete object;
+    }
+}
 
 SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
     Scene& home = parent ? parent->gameObject().scene() : *this;
@@ -21,8 +25,8 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
 
 SceneObject& Scene::Adopt(std::unique_ptr<SceneObject> object) {
     object->scene_ = this;
-    objects_.push_back(std::move(object));
-    return *objects_.back();
+    objects_.push_back(object.get());
+    return *object.release();
 }
 
 std::unique_ptr<SceneObject> Scene::Release(SceneObject& object) {
@@ -32,16 +36,16 @@ std::unique_ptr<SceneObject> Scene::Release(SceneObject& object) {
     const std::size_t hint = std::min(releaseHint_, count);
     std::size_t at = count;
     for (std::size_t step = 0; at == count && (hint + step < count || step < hint); ++step) {
-        if (hint + step < count && objects_[hint + step].get() == &object) {
+        if (hint + step < count && objects_[hint + step] == &object) {
             at = hint + step;
-        } else if (step < hint && objects_[hint - step - 1].get() == &object) {
+        } else if (step < hint && objects_[hint - step - 1] == &object) {
             at = hint - step - 1;
         }
     }
     if (at == count) {
         return nullptr;
     }
-    std::unique_ptr<SceneObject> released = std::move(objects_[at]);
+    std::unique_ptr<SceneObject> released(objects_[at]);
     objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(at));
     releaseHint_ = at;
     return released;
@@ -65,7 +69,7 @@ SceneObject* Scene::Find(std::string_view nameOrPath) const {
         const auto found = std::find_if(objects_.begin(), objects_.end(), [&](const auto& o) {
             return o->activeInHierarchy() && o->name() == nameOrPath;
         });
-        return found == objects_.end() ? nullptr : found->get();
+        return found == objects_.end() ? nullptr : *found;
     }
     const std::string_view rootName = nameOrPath.substr(0, slash);
     for (Transform* root : roots_) {
@@ -83,14 +87,14 @@ SceneObject* Scene::FindWithTag(std::string_view tag) const {
     const auto found = std::find_if(objects_.begin(), objects_.end(), [&](const auto& o) {
         return o->activeInHierarchy() && o->CompareTag(tag);
     });
-    return found == objects_.end() ? nullptr : found->get();
+    return found == objects_.end() ? nullptr : *found;
 }
 
 std::vector<SceneObject*> Scene::FindObjectsWithTag(std::string_view tag) const {
     std::vector<SceneObject*> found;
     for (const auto& object : objects_) {
         if (object->activeInHierarchy() && object->CompareTag(tag)) {
-            found.push_back(object.get());
+            found.push_back(object);
         }
     }
     return found;
