@@ -30,6 +30,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextMeasurer.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/util/ScratchVectors.h"
 #include "engine/util/TypeName.h"
 #include "game/ads/RewardAdController.h"
 #include "game/presentation/CameraParallax.h"
@@ -117,7 +118,10 @@ void AddTextGrayscalers(engine::SceneObject* element) {
     if (element == nullptr) {
         return;
     }
-    for (engine::Text* text : element->GetComponentsInChildren<engine::Text>(true)) {
+    static engine::ScratchVectors<engine::Text*> textLists;  // many elements of each race's screens
+    const auto texts = textLists.Borrow();
+    element->GetComponentsInChildren<engine::Text>(true, *texts);
+    for (engine::Text* text : *texts) {
         text->gameObject().AddComponent<game::TextGrayscaler>().enabled(false);
     }
 }

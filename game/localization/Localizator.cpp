@@ -126,6 +126,10 @@ std::string Localizator::Localize(std::string_view localizationKey) const {
     return missing;
 }
 
+std::optional<std::string_view> Localizator::TryLocalize(std::string_view localizationKey) const {
+    return _currentLanguageLocalizator->Find(localizationKey);
+}
+
 std::string Localizator::Format(std::string_view localizationKey, fmt::format_args args) const {
     std::string text = Localize(localizationKey);
     try {
