@@ -1,6 +1,7 @@
 #include "content/scenes/RaceScene.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "content/scenes/RaceWorld.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/log/Log.h"
+#include "engine/resources/Resources.h"
 #include "engine/resources/SettingsAsset.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/LayerMask.h"
@@ -92,36 +94,52 @@ using Clip = std::shared_ptr<const engine::AudioClip>;
 // are made once per run, so the sound loading knows them again on each race's scene and reads their
 // replacement files only once. The asset is checked on every build all the same.
 std::array<Clip, 4> CountdownClips(const engine::SettingsAsset& settings) {
+    struct Count {
+        std::string_view name, frequency, seconds;
+    };
+    // From "start3" down to "start0"; the field paths are spelt out so a race builds no strings for them.
+    static constexpr std::array<Count, 4> kCounts{{
+        {"start3", "m_startCounterSounds.start3.m_frequency", "m_startCounterSounds.start3.m_seconds"},
+        {"start2", "m_startCounterSounds.start2.m_frequency", "m_startCounterSounds.start2.m_seconds"},
+        {"start1", "m_startCounterSounds.start1.m_frequency", "m_startCounterSounds.start1.m_seconds"},
+        {"start0", "m_startCounterSounds.start0.m_frequency", "m_startCounterSounds.start0.m_seconds"},
+    }};
     struct Made {
         std::array<std::pair<float, float>, 4> tones{};  // frequency, seconds
+        std::array<Clip, 4> tonesMade;
+        // What the sound loading answered for these tones from the data folder of this generation.
         std::array<Clip, 4> clips;
+        std::uint64_t generation = 0;
     };
     static Made made;
     std::array<std::pair<float, float>, 4> tones{};
-    for (int count = 3; count >= 0; --count) {
-        const std::string path = "m_startCounterSounds.start" + std::to_string(count);
-        const auto frequency = settings.GetInRange<float>(path + ".m_frequency", 0.0f, kMaxToneFrequency);
-        const auto seconds = settings.GetInRange<float>(path + ".m_seconds", 0.0f, kMaxToneSeconds);
+    for (std::size_t index = 0; index < kCounts.size(); ++index) {
+        const Count& count = kCounts[index];
+        const auto frequency = settings.GetInRange<float>(count.frequency, 0.0f, kMaxToneFrequency);
+        const auto seconds = settings.GetInRange<float>(count.seconds, 0.0f, kMaxToneSeconds);
         if (!(frequency > 0.0f) || !(seconds > 0.0f)) {
+            const std::string path = "m_startCounterSounds." + std::string(count.name);
             throw engine::AssetError(settings.file(), path, "a tone needs a positive frequency and length");
         }
-        tones[static_cast<std::size_t>(3 - count)] = {frequency, seconds};
+        tones[index] = {frequency, seconds};
     }
-    if (!made.clips[0] || made.tones != tones) {
-        for (int count = 3; count >= 0; --count) {
-            const auto index = static_cast<std::size_t>(3 - count);
-            made.clips[index] = engine::AudioClip::Tone("start" + std::to_string(count), tones[index].first,
-                                                        tones[index].second);
+    const std::uint64_t generation = engine::Resources::generation();
+    if (!made.tonesMade[0] || made.tones != tones) {
+        for (std::size_t index = 0; index < kCounts.size(); ++index) {
+            made.tonesMade[index] = engine::AudioClip::Tone(std::string(kCounts[index].name),
+                                                            tones[index].first, tones[index].second);
         }
         made.tones = tones;
+        made.generation = 0;
     }
-    std::array<Clip, 4> clips;
-    for (int count = 3; count >= 0; --count) {
-        const auto index = static_cast<std::size_t>(3 - count);
-        clips[index] =
-            GameClip("start" + std::to_string(count), engine::AudioLoadMode::Whole, made.clips[index]);
+    if (made.generation != generation) {
+        for (std::size_t index = 0; index < kCounts.size(); ++index) {
+            made.clips[index] =
+                GameClip(kCounts[index].name, engine::AudioLoadMode::Whole, made.tonesMade[index]);
+        }
+        made.generation = generation;
     }
-    return clips;
+    return made.clips;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <utility>
 
 #include "content/audio/GameClips.h"
@@ -29,6 +30,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextMeasurer.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/util/ScratchVectors.h"
 #include "engine/util/TypeName.h"
 #include "game/ads/AdOverlayView.h"
 #include "game/ads/RewardAdController.h"
@@ -118,7 +120,10 @@ void AddTextGrayscalers(engine::SceneObject* element) {
     if (element == nullptr) {
         return;
     }
-    for (engine::Text* text : element->GetComponentsInChildren<engine::Text>(true)) {
+    static engine::ScratchVectors<engine::Text*> textLists;  // many elements of each race's screens
+    const auto texts = textLists.Borrow();
+    element->GetComponentsInChildren<engine::Text>(true, *texts);
+    for (engine::Text* text : *texts) {
         text->gameObject().AddComponent<game::TextGrayscaler>().enabled(false);
     }
 }
@@ -161,7 +166,13 @@ private:
 engine::Template GiftBoxTemplate(engine::UiSystem& ui, float size) {
     engine::Template box;
     box.name = "GiftBox";
-    box.build = [&ui, size](engine::Scene& scene, engine::Transform* parent) -> engine::SceneObject& {
+    // Every box of the run draws the same cube; nothing changes a mesh once it is built.
+    static std::pair<float, std::shared_ptr<engine::Mesh>> made;
+    if (!made.second || made.first != size) {
+        made = {size, engine::primitives::Box({size, size, size})};
+    }
+    std::shared_ptr<engine::Mesh> cube = made.second;
+    box.build = [&ui, size, cube](engine::Scene& scene, engine::Transform* parent) -> engine::SceneObject& {
         engine::SceneObject& root = scene.CreateObject("GiftBox", parent);
         auto& view = root.AddComponent<game::BoxView>();
         engine::SceneObject& body = scene.CreateObject("Body", &root.transform());
@@ -169,7 +180,7 @@ engine::Template GiftBoxTemplate(engine::UiSystem& ui, float size) {
         auto material = std::make_shared<engine::Material>();
         material->name = "GiftBox";
         material->color = {0.85f, 0.15f, 0.2f, 1.0f};
-        body.AddComponent<engine::MeshRenderer>(engine::primitives::Box({size, size, size}), material);
+        body.AddComponent<engine::MeshRenderer>(cube, material);
         // A gold ribbon round it both ways and a bow on top, so it reads as a present; children of the
         // body, they swell and vanish with it.
         auto ribbon = std::make_shared<engine::Material>();

@@ -38,10 +38,11 @@ float ReadPositive(const engine::SettingsAsset& asset, const std::string& path) 
 }
 
 // A static model of the world, merged by material: the strip's hundreds of markings cost a few draws.
+// The merge is made on the first race of the run; later races place the same meshes again.
 void BuildStatic(engine::Scene& scene, WorldModels& models, const std::string& resourcePath,
                  engine::Transform& parent) {
     engine::SceneObject& root = engine::InstantiateModel(models.Get(resourcePath), scene, &parent);
-    engine::CombineStaticMeshes(root);
+    engine::CombineStaticMeshes(root, models.Combined(resourcePath));
 }
 
 void BuildEnvironment(engine::Scene& scene, const engine::SettingsAsset& asset) {

@@ -23,4 +23,11 @@ const engine::Model& WorldModels::Get(std::string_view resourcePath) {
     return *models_.emplace(std::string(resourcePath), std::move(model)).first->second;
 }
 
+engine::CombinedMeshes& WorldModels::Combined(std::string_view resourcePath) {
+    if (const auto found = combined_.find(resourcePath); found != combined_.end()) {
+        return found->second;
+    }
+    return combined_[std::string(resourcePath)];
+}
+
 }  // namespace content

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/render/Model.h"
+#include "engine/render/StaticBatch.h"
 
 namespace content {
 
@@ -17,11 +18,15 @@ namespace content {
 class WorldModels {
 public:
     const engine::Model& Get(std::string_view resourcePath);
+    // The merged static meshes of a model placed as scenery, kept for the run like the model
+    // (engine::CombineStaticMeshes fills it on the first race and places it again on later ones).
+    engine::CombinedMeshes& Combined(std::string_view resourcePath);
     // Models read (placeholders included) so far.
     std::size_t size() const { return models_.size(); }
 
 private:
     std::map<std::string, std::unique_ptr<const engine::Model>, std::less<>> models_;
+    std::map<std::string, engine::CombinedMeshes, std::less<>> combined_;
 };
 
 }  // namespace content

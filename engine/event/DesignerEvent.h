@@ -56,6 +56,9 @@ public:
     int listenerCount() const { return static_cast<int>(calls_->size()); }
 
     void Invoke(Args... args) const {
+        if (calls_->empty()) {
+            return;  // most events have no listener: skip taking a hold on the list
+        }
         const std::shared_ptr<const std::vector<Entry>> calls = calls_;
         for (const Entry& entry : *calls) {
             entry.listener(args...);
@@ -87,7 +90,14 @@ private:
         return id;
     }
 
-    std::shared_ptr<const std::vector<Entry>> calls_ = std::make_shared<const std::vector<Entry>>();
+    // The list is never edited in place, so every event without listeners shares one empty list and
+    // a new event allocates nothing.
+    static const std::shared_ptr<const std::vector<Entry>>& NoCalls() {
+        static const auto none = std::make_shared<const std::vector<Entry>>();
+        return none;
+    }
+
+    std::shared_ptr<const std::vector<Entry>> calls_ = NoCalls();
     ListenerId nextId_ = 1;
     SubscriptionSource source_;
 };

@@ -1,5 +1,6 @@
 #include "engine/render/StaticBatch.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -9,29 +10,30 @@
 
 namespace engine {
 
-int CombineStaticMeshes(SceneObject& root) {
-    std::vector<MeshRenderer*> renderers = root.GetComponentsInChildren<MeshRenderer>();
+namespace {
+// The renderers a merge takes: enabled, with a valid mesh and only opaque materials (transparent
+// surfaces keep their own renderer, drawn back to front among the others).
+bool Mergeable(const MeshRenderer& renderer) {
+    const std::shared_ptr<Mesh>& source = renderer.mesh();
+    if (!renderer.enabled() || !source || renderer.materials().empty() || !source->Validate().empty()) {
+        return false;
+    }
+    for (const auto& material : renderer.materials()) {
+        if (!material || material->transparent()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Merge(SceneObject& root, const std::vector<MeshRenderer*>& renderers, CombinedMeshes& into) {
     const Matrix4x4 toRoot = root.transform().worldToLocalMatrix();
-    // Materials in the order first met, each with its growing mesh.
-    std::vector<std::shared_ptr<Material>> materials;
     std::map<const Material*, std::shared_ptr<Mesh>> meshes;
     // A source vertex's place in the merged mesh of the submesh at hand (kUnused: not yet taken).
     constexpr std::uint32_t kUnused = ~0u;
     std::vector<std::uint32_t> remap;
-    int merged = 0;
     for (MeshRenderer* renderer : renderers) {
         const std::shared_ptr<Mesh>& source = renderer->mesh();
-        if (!renderer->enabled() || !source || renderer->materials().empty() || !source->Validate().empty()) {
-            continue;
-        }
-        // Transparent surfaces keep their own renderer, drawn back to front among the others.
-        bool opaque = true;
-        for (const auto& material : renderer->materials()) {
-            opaque = opaque && material && !material->transparent();
-        }
-        if (!opaque) {
-            continue;
-        }
         const Matrix4x4 model = toRoot * renderer->transform().localToWorldMatrix();
         const Vector3 c0 = model.GetColumn(0).xyz(), c1 = model.GetColumn(1).xyz(),
                       c2 = model.GetColumn(2).xyz();
@@ -44,8 +46,9 @@ int CombineStaticMeshes(SceneObject& root) {
                     ->materials()[std::min(static_cast<std::size_t>(s), renderer->materials().size() - 1)];
             std::shared_ptr<Mesh>& target = meshes[material.get()];
             if (!target) {
+                // Materials in the order first met, each with its growing mesh.
                 target = std::make_shared<Mesh>("Combined " + material->name);
-                materials.push_back(material);
+                into.parts.emplace_back(material, target);
             }
             // Only the vertices this submesh uses, each once: a model's submeshes share one vertex list.
             remap.assign(source->vertices.size(), kUnused);
@@ -68,22 +71,39 @@ int CombineStaticMeshes(SceneObject& root) {
                 target->indices.insert(target->indices.end(), {a, mirrored ? c : b, mirrored ? b : c});
             }
         }
-        renderer->enabled(false);
-        ++merged;
     }
-    if (materials.empty()) {
+    for (const auto& part : into.parts) {
+        part.second->RecalculateBounds();
+    }
+    into.merged = static_cast<int>(renderers.size());
+}
+}  // namespace
+
+int CombineStaticMeshes(SceneObject& root) {
+    CombinedMeshes made;
+    return CombineStaticMeshes(root, made);
+}
+
+int CombineStaticMeshes(SceneObject& root, CombinedMeshes& kept) {
+    std::vector<MeshRenderer*> renderers = root.GetComponentsInChildren<MeshRenderer>();
+    std::erase_if(renderers, [](const MeshRenderer* renderer) { return !Mergeable(*renderer); });
+    if (kept.parts.empty()) {
+        Merge(root, renderers, kept);
+    }
+    for (MeshRenderer* renderer : renderers) {
+        renderer->enabled(false);
+    }
+    if (kept.parts.empty()) {
         return 0;
     }
     SceneObject& combined = root.scene().CreateObject("Combined", &root.transform());
     combined.layer(root.layer());
-    for (const std::shared_ptr<Material>& material : materials) {
-        std::shared_ptr<Mesh>& mesh = meshes[material.get()];
-        mesh->RecalculateBounds();
+    for (const auto& [material, mesh] : kept.parts) {
         SceneObject& part = root.scene().CreateObject(material->name, &combined.transform());
         part.layer(root.layer());
         part.AddComponent<MeshRenderer>(mesh, material);
     }
-    return merged;
+    return static_cast<int>(renderers.size());
 }
 
 }  // namespace engine

@@ -36,7 +36,7 @@ public:
     int rootCount() const { return static_cast<int>(roots_.size()); }
     std::vector<SceneObject*> GetRootObjects() const;
     // Every object of the scene, in creation order.
-    std::span<const std::unique_ptr<SceneObject>> objects() const { return objects_; }
+    std::span<SceneObject* const> objects() const { return objects_; }
 
     // An active object by name, or by a path of names from a root object ("Canvas/Hud/Speed").
     SceneObject* Find(std::string_view nameOrPath) const;
@@ -61,9 +61,11 @@ private:
     Engine& engine_;
     std::string name_;
     std::string path_;
-    // In the engine's object memory, as the objects themselves.
-    std::pmr::vector<std::unique_ptr<SceneObject>> objects_{&ObjectMemory()};
+    // In the engine's object memory, as the objects themselves. Owned (deleted by Release's caller or
+    // the destructor); plain pointers, so that taking one out of the middle is a memmove.
+    std::pmr::vector<SceneObject*> objects_{&ObjectMemory()};
     std::pmr::vector<Transform*> roots_{&ObjectMemory()};
+    std::size_t releaseHint_ = 0;  // where the last released object was
     bool loaded_ = true;
     bool persistent_ = false;
 };

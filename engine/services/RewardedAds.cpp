@@ -11,7 +11,17 @@ namespace engine::ads {
 RewardedAd::RewardedAd(AdService& service, std::string adUnitId)
     : service_(&service), adUnitId_(std::move(adUnitId)) {}
 
-RewardedAd::~RewardedAd() = default;
+RewardedAd::~RewardedAd() {
+    SetState(State::Closed);
+}
+
+void RewardedAd::SetState(State state) {
+    const auto running = [](State s) { return s == State::Loading || s == State::Showing; };
+    if (running(state) != running(state_)) {
+        service_->running_ += running(state) ? 1 : -1;
+    }
+    state_ = state;
+}
 
 void RewardedAd::Load(const AdRequest&) {
     if (state_ != State::Created && state_ != State::FailedToLoad) {
@@ -19,7 +29,7 @@ void RewardedAd::Load(const AdRequest&) {
                                  adUnitId_));
         return;
     }
-    state_ = State::Loading;
+    SetState(State::Loading);
     loadLeft_ = service_->settings_.loadSeconds;
 }
 
@@ -32,7 +42,7 @@ bool RewardedAd::Show() {
         log::Warning(fmt::format("Rewarded ad '{}': Show ignored, another ad is on screen", adUnitId_));
         return false;
     }
-    state_ = State::Showing;
+    SetState(State::Showing);
     secondsLeft_ = std::max(service_->settings_.watchSeconds, 0.0f);
     return true;
 }
@@ -54,10 +64,10 @@ void RewardedAd::Advance(double seconds) {
             loadLeft_ -= seconds;
             if (loadLeft_ <= kTimeEpsilon) {
                 if (service_->settings_.failLoads) {
-                    state_ = State::FailedToLoad;
+                    SetState(State::FailedToLoad);
                     m_onAdFailedToLoad.Invoke("no ad available");
                 } else {
-                    state_ = State::Loaded;
+                    SetState(State::Loaded);
                     m_onAdLoaded.Invoke();
                 }
             }
@@ -76,7 +86,7 @@ void RewardedAd::Advance(double seconds) {
 void RewardedAd::Close(bool watched) {
     // A handler may drop the last owner of this ad; keep it alive until the events are out.
     const auto self = shared_from_this();
-    state_ = State::Closed;
+    SetState(State::Closed);
     secondsLeft_ = 0.0;
     if (watched) {
         m_onUserEarnedReward.Invoke(service_->settings_.reward);
@@ -117,6 +127,9 @@ void AdService::Update(float realDeltaSeconds) {
         }
     }
     std::erase_if(ads_, [](const auto& ad) { return ad.expired(); });
+    if (running_ == 0) {
+        return;  // no ad is loading or on screen: nothing to advance
+    }
     // Handlers may create ads or drop them; advance the ones alive now. The list is taken out while
     // they run, so a handler that updates the service again gets a list of its own.
     std::vector<std::shared_ptr<RewardedAd>> alive = std::move(advancing_);

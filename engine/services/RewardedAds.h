@@ -72,6 +72,8 @@ private:
     RewardedAd(AdService& service, std::string adUnitId);
     void Advance(double seconds);
     void Close(bool watched);
+    // Keeps the service's count of loading and showing ads.
+    void SetState(State state);
 
     AdService* service_;
     std::string adUnitId_;
@@ -116,6 +118,7 @@ private:
     std::vector<std::weak_ptr<RewardedAd>> ads_;
     // The ads one Update advances, kept between frames so a steady frame allocates nothing.
     std::vector<std::shared_ptr<RewardedAd>> advancing_;
+    int running_ = 0;  // ads loading or on screen, the only ones an Update advances
     std::function<void()> onInitialized_;
     double initializeLeft_ = 0.0;
     bool initializing_ = false;

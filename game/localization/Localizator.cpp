@@ -32,7 +32,9 @@ LocalizatorSettings LoadSettings() {
 
 }  // namespace
 
-Localizator& Localizator::m_Instance() { return _Instance ? *_Instance : CreateLocalizator(); }
+Localizator& Localizator::m_Instance() {
+    return _Instance ? *_Instance : CreateLocalizator();
+}
 
 Localizator& Localizator::CreateLocalizator() {
     LocalizatorSettings settings = LoadSettings();
@@ -41,9 +43,13 @@ Localizator& Localizator::CreateLocalizator() {
     return *_Instance;
 }
 
-LocalizatorSettings Localizator::DefaultLocalizatorSettings() { return {}; }
+LocalizatorSettings Localizator::DefaultLocalizatorSettings() {
+    return {};
+}
 
-void Localizator::RefreshLocalizator() { CreateLocalizator(); }
+void Localizator::RefreshLocalizator() {
+    CreateLocalizator();
+}
 
 Localizator::Localizator(LocalizatorSettings localizatorSettings)
     : Localizator(std::move(localizatorSettings), Deferred{}) {
@@ -120,35 +126,47 @@ std::string Localizator::Localize(std::string_view localizationKey) const {
     return missing;
 }
 
+std::optional<std::string_view> Localizator::TryLocalize(std::string_view localizationKey) const {
+    return _currentLanguageLocalizator->Find(localizationKey);
+}
+
 std::string Localizator::Format(std::string_view localizationKey, fmt::format_args args) const {
     std::string text = Localize(localizationKey);
     try {
         return fmt::vformat(text, args);
     } catch (const fmt::format_error& error) {
-        Log::Error(fmt::format("Localizator: the text of key '{}' in language {} is not a valid format string "
-                               "({}): {}",
-                               localizationKey, m_language(), error.what(), text));
+        Log::Error(
+            fmt::format("Localizator: the text of key '{}' in language {} is not a valid format string "
+                        "({}): {}",
+                        localizationKey, m_language(), error.what(), text));
         return text;
     }
 }
 
-std::optional<engine::Font> Localizator::m_currentFont() const {
+const engine::Font* Localizator::CurrentFont() const {
     if (const LocalizatorPerLanguageData* record = _localizatorPerLanguageDictionary.Find(m_language())) {
-        return record->m_font;
+        return record->m_font ? &*record->m_font : nullptr;
     }
     Log::Error("MISSING FONT FOR LANGUAGE " + m_language() + ". Using default font 'English'");
     if (const LocalizatorPerLanguageData* english = _localizatorPerLanguageDictionary.Find("English")) {
-        return english->m_font;
+        return english->m_font ? &*english->m_font : nullptr;
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+std::optional<engine::Font> Localizator::m_currentFont() const {
+    const engine::Font* font = CurrentFont();
+    return font ? std::optional<engine::Font>(*font) : std::nullopt;
 }
 
 void Localizator::UpdateFont(engine::Text* textComponent) const {
     if (!textComponent) {
         return;
     }
-    if (std::optional<engine::Font> font = m_currentFont()) {
-        textComponent->font(std::move(*font));
+    // Most texts already have the font: copy its file name only for a change.
+    const engine::Font* font = CurrentFont();
+    if (font != nullptr && textComponent->font() != *font) {
+        textComponent->font(*font);
     }
 }
 

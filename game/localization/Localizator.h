@@ -57,6 +57,8 @@ public:
     // The current language's text for the key; a missing key is logged and shows as
     // "<MISSING KEY key FOR LANGUAGE language>".
     std::string Localize(std::string_view localizationKey) const;
+    // The current language's text for the key, nullopt (and nothing logged) when it has none.
+    std::optional<std::string_view> TryLocalize(std::string_view localizationKey) const;
     // The text used as a format string: {0}, {1}, ... are the arguments in order. A text that is not a
     // valid format string for them is logged and shown as it is.
     template <class... Args>
@@ -76,6 +78,8 @@ private:
     // Everything but selecting the first language.
     Localizator(LocalizatorSettings localizatorSettings, Deferred);
     void SelectFirstLanguage();
+    // The font m_currentFont gives, without a copy; null for none.
+    const engine::Font* CurrentFont() const;
     std::string Format(std::string_view localizationKey, fmt::format_args args) const;
 
     static inline std::unique_ptr<Localizator> _Instance;

@@ -6,6 +6,7 @@
 
 #include "engine/di/Container.h"
 #include "engine/math/MathUtil.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/time/Time.h"
 #include "game/race/DragRaceManager.h"
@@ -267,7 +268,16 @@ float CarEngine::m_worldZ() const {
     const float local = _transform->localPosition().z;
     const int frame = time().frameCount();
     if (frame != _worldZFrame || local != _worldZLocal) {
-        _worldZ = _transform->position().z;
+        // Only the z row of the parent's placement: the same sums, in the same order, as the z of the
+        // transform's world position, without the other two rows.
+        const engine::Transform* parent = _transform->parent();
+        if (parent == nullptr) {
+            _worldZ = local;
+        } else {
+            const engine::Matrix4x4 above = parent->localToWorldMatrix();
+            const engine::Vector3 at = _transform->localPosition();
+            _worldZ = (above(2, 0) * at.x + above(2, 1) * at.y + above(2, 2) * at.z) + above(2, 3);
+        }
         _worldZLocal = local;
         _worldZFrame = frame;
     }

@@ -2,6 +2,7 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/UiEffect.h"
+#include "engine/util/ScratchVectors.h"
 #include "game/ui/TextGrayscaler.h"
 
 namespace game {
@@ -10,12 +11,19 @@ void SetGrayscale(engine::SceneObject* obj, bool grayscale) {
     if (obj == nullptr) {
         return;
     }
-    for (engine::UiEffect* effect : obj->GetComponentsInChildren<engine::UiEffect>(true)) {
+    // Buttons grey and ungrey on every screen change: the lists keep their room between calls.
+    static engine::ScratchVectors<engine::UiEffect*> effectLists;
+    static engine::ScratchVectors<TextGrayscaler*> textLists;
+    const auto effects = effectLists.Borrow();
+    obj->GetComponentsInChildren<engine::UiEffect>(true, *effects);
+    for (engine::UiEffect* effect : *effects) {
         if (effect->effectMode() == engine::EffectMode::Grayscale) {
             effect->enabled(grayscale);
         }
     }
-    for (TextGrayscaler* text : obj->GetComponentsInChildren<TextGrayscaler>(true)) {
+    const auto texts = textLists.Borrow();
+    obj->GetComponentsInChildren<TextGrayscaler>(true, *texts);
+    for (TextGrayscaler* text : *texts) {
         text->enabled(grayscale);
     }
 }

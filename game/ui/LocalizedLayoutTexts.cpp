@@ -5,6 +5,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Text.h"
+#include "engine/util/ScratchVectors.h"
 #include "game/localization/Localizator.h"
 #include "game/localization/LocalizatorText.h"
 
@@ -12,12 +13,11 @@ namespace game {
 
 std::optional<std::string> LocalizedLayoutTexts::Lookup(std::string_view key) const {
     const Localizator& localizator = Localizator::m_Instance();
-    std::string text = localizator.Localize(key);
-    // The localizator has no quiet lookup: its text for a missing key is the telltale.
-    if (text == fmt::format("<MISSING KEY {} FOR LANGUAGE {}>", key, localizator.m_language())) {
-        return std::nullopt;
+    if (const std::optional<std::string_view> text = localizator.TryLocalize(key)) {
+        return std::string(*text);
     }
-    return text;
+    localizator.Localize(key);  // logs the missing key, as every lookup through the localizator does
+    return std::nullopt;
 }
 
 void LocalizeLayout(const engine::LoadedLayout& layout) {
@@ -27,7 +27,10 @@ void LocalizeLayout(const engine::LoadedLayout& layout) {
     }
     // Each key is set before the component wakes and first shows its text.
     engine::Engine::AwakeBatch batch(root->engine());
-    for (engine::Text* text : root->GetComponentsInChildren<engine::Text>(true)) {
+    static engine::ScratchVectors<engine::Text*> textLists;  // every screen of every race comes here
+    const auto texts = textLists.Borrow();
+    root->GetComponentsInChildren<engine::Text>(true, *texts);
+    for (engine::Text* text : *texts) {
         if (text->localizationKey().empty() || text->GetComponent<LocalizatorText>() != nullptr) {
             continue;
         }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
@@ -83,6 +85,53 @@ TEST(StaticBatch, EachMaterialTakesOnlyTheVerticesItsTrianglesUse) {
             EXPECT_TRUE(Approximately(merged.vertices[merged.indices[i]], expected)) << "index " << i;
         }
     }
+}
+
+// Scenery built again alike places the kept merge: the same meshes, the same renderers disabled, and
+// the same picture placement under a root that lies elsewhere.
+TEST(StaticBatch, SceneryBuiltAgainPlacesTheKeptMerge) {
+    Engine engine;
+    Scene& scene = engine.CreateScene("Track");
+    auto paint = std::make_shared<Material>("Paint", Color::white());
+    auto chalk = std::make_shared<Material>("Chalk", Color::white());
+    const auto build = [&](float z) -> SceneObject& {
+        SceneObject& root = scene.CreateObject("Strip");
+        root.transform().position({0.0f, 0.0f, z});
+        for (int i = 0; i < 3; ++i) {
+            SceneObject& mark = scene.CreateObject("Mark", &root.transform());
+            mark.transform().localPosition({0.0f, 0.0f, 5.0f * i});
+            mark.AddComponent<MeshRenderer>(primitives::Quad(), i == 1 ? chalk : paint);
+        }
+        return root;
+    };
+    const auto enabled = [](const SceneObject& root) {
+        std::vector<const MeshRenderer*> drawn;
+        for (const MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>()) {
+            if (r->enabled()) {
+                drawn.push_back(r);
+            }
+        }
+        return drawn;
+    };
+    CombinedMeshes kept;
+    SceneObject& first = build(0.0f);
+    EXPECT_EQ(CombineStaticMeshes(first, kept), 3);
+    ASSERT_EQ(kept.parts.size(), 2u);
+    EXPECT_EQ(kept.parts[0].first, paint);
+    EXPECT_EQ(kept.parts[1].first, chalk);
+    EXPECT_EQ(kept.parts[0].second->vertices.size(), 8u);
+
+    SceneObject& again = build(50.0f);
+    EXPECT_EQ(CombineStaticMeshes(again, kept), 3);
+    ASSERT_EQ(kept.parts.size(), 2u);
+    const std::vector<const MeshRenderer*> drawn = enabled(again);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0]->mesh(), kept.parts[0].second);
+    EXPECT_EQ(drawn[1]->mesh(), kept.parts[1].second);
+    EXPECT_EQ(drawn[0]->material(), paint);
+    EXPECT_TRUE(Approximately(drawn[0]->bounds().min(), {-0.5f, -0.5f, 50.0f}));
+    EXPECT_TRUE(Approximately(drawn[0]->bounds().max(), {0.5f, 0.5f, 60.0f}));
+    EXPECT_EQ(enabled(first).size(), 2u);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/scene/Engine.h"
 #include "tests/engine/scene/Recorder.h"
@@ -170,6 +173,39 @@ TEST_F(Destruction, UnloadSceneDestroysItsObjectsButNotPersistentOnes) {
     EXPECT_TRUE(engine.loadedScenes().empty());
     EXPECT_EQ(engine.Find("Keeper"), &keeper);
     EXPECT_EQ(engine.Find("Keeper/KeeperChild"), &keeperChild);
+}
+
+// The scene looks for a freed object near the last one freed; orders far from the creation order
+// must leave exactly the other objects, in their order.
+TEST_F(Destruction, ScatteredDestroysKeepTheOtherObjectsInOrder) {
+    const std::vector<std::vector<int>> orders = {
+        {0, 9, 1, 8, 2}, {9, 8, 7}, {5, 0, 9, 4}, {3}, {9, 0}, {4, 5, 3, 6, 2, 7, 1, 8, 0, 9}};
+    for (const std::vector<int>& order : orders) {
+        Scene& own = engine.CreateScene("Scattered");
+        std::vector<SceneObject*> made;
+        for (int i = 0; i < 10; ++i) {
+            made.push_back(&own.CreateObject("Object" + std::to_string(i)));
+            own.CreateObject("Child", &made.back()->transform());
+        }
+        std::vector<std::string> expected;
+        for (int i = 0; i < 10; ++i) {
+            if (std::find(order.begin(), order.end(), i) == order.end()) {
+                expected.push_back("Object" + std::to_string(i));
+                expected.push_back("Child");
+            }
+        }
+        for (const int index : order) {
+            Destroy(*made[static_cast<std::size_t>(index)]);
+            engine.Step(kFrame);
+        }
+        std::vector<std::string> left;
+        for (const auto& object : own.objects()) {
+            left.push_back(object->name());
+        }
+        EXPECT_EQ(left, expected);
+        engine.UnloadScene(own);
+        engine.Step(kFrame);
+    }
 }
 
 TEST_F(Destruction, UnloadDuringAFrameFinishesAtItsEnd) {

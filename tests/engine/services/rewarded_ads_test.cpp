@@ -160,5 +160,28 @@ TEST_F(RewardedAdTest, ADroppedAdRaisesNothing) {
     EXPECT_TRUE(recorder_.events.empty());
 }
 
+// Updates skip the ads when none is loading or on screen; each way an ad stops or starts running
+// (loaded, failed, shown, closed, dropped mid-load) must keep the others advancing.
+TEST_F(RewardedAdTest, AdsStartingAndStoppingKeepTheOthersAdvancing) {
+    auto dropped = service_.CreateRewardedAd("dropped");
+    dropped->Load(AdRequest{});
+    dropped.reset();  // leaves while loading
+    auto shown = LoadedAd();
+    service_.Update(10.0f);  // nothing runs
+    ASSERT_TRUE(shown->Show());
+    auto waiting = service_.CreateRewardedAd("waiting");
+    Recorder waitingEvents;
+    waitingEvents.Attach(*waiting);
+    service_.Update(2.0f);
+    EXPECT_DOUBLE_EQ(shown->secondsLeft(), 1.0);
+    service_.Update(1.0f);
+    EXPECT_EQ(recorder_.events, (std::vector<std::string>{"loaded", "reward Gold 5", "closed"}));
+    waiting->Load(AdRequest{});
+    service_.Update(0.5f);
+    EXPECT_TRUE(waitingEvents.events.empty());
+    service_.Update(0.5f);
+    EXPECT_EQ(waitingEvents.events, (std::vector<std::string>{"loaded"}));
+}
+
 }  // namespace
 }  // namespace engine::ads

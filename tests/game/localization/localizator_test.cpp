@@ -14,6 +14,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace game {
@@ -121,6 +122,18 @@ TEST_F(LocalizatorTest, NoOfferedLanguageMeansNullAndMissingKeys) {
     }
     EXPECT_EQ(log_.Texts(LogLevel::Error),
               std::vector<std::string>(2, "Error: <MISSING KEY GameOver.Nickname FOR LANGUAGE NULL>"));
+}
+
+// The quiet lookup: the same text as Localize for a known key, nothing and no log for a missing one
+// (also when no language is selected, where every key is missing).
+TEST_F(LocalizatorTest, TryLocalizeAnswersQuietly) {
+    WriteTable("Main", ",,English\r\n,GameOver.Nickname,YOU\r\n");
+    Localizator english(Settings({"Localizator/Main"}, {Record("English", true)}));
+    EXPECT_EQ(english.TryLocalize("GameOver.Nickname"), std::optional<std::string_view>("YOU"));
+    EXPECT_EQ(english.TryLocalize("Nope"), std::nullopt);
+    Localizator none(Settings({"Localizator/Main"}, {Record("Klingon", true)}));
+    EXPECT_EQ(none.TryLocalize("GameOver.Nickname"), std::nullopt);
+    EXPECT_TRUE(log_.entries().empty());
 }
 
 TEST_F(LocalizatorTest, TablesMergeInSettingsOrderAndMissingOnesAreSkipped) {
