@@ -79,9 +79,17 @@ bool PlayerControl::ControlCovered() {
     const int order = own != nullptr ? own->sortingOrder() : 0;
     for (const engine::LoadedLayout& layout : screens_.layouts()) {
         const engine::SceneObject* root = layout.root.get();
-        if (root != nullptr && layout.canvas != nullptr && layout.canvas != own &&
-            layout.canvas->sortingOrder() > order && root->activeInHierarchy()) {
-            return true;
+        if (root == nullptr || layout.canvas == nullptr || layout.canvas == own ||
+            layout.canvas->sortingOrder() <= order || !root->activeInHierarchy()) {
+            continue;
+        }
+        // Overlays whose root stays up (the failed-save strip, the advertisement) cover the control
+        // only while they show something a pointer can hit.
+        root->GetComponentsInChildren<engine::Graphic>(false, coverScratch_);
+        for (const engine::Graphic* graphic : coverScratch_) {
+            if (graphic->raycastTarget() && graphic->isActiveAndEnabled()) {
+                return true;
+            }
         }
     }
     return false;

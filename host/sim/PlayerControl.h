@@ -15,6 +15,7 @@ class RaceScreens;
 
 namespace engine {
 class Canvas;
+class Graphic;
 class UiSystem;
 }  // namespace engine
 
@@ -96,6 +97,7 @@ private:
     ControlPlace& place_;
     Observer* observer_;
     const engine::Canvas* controlCanvas_ = nullptr;
+    std::vector<engine::Graphic*> coverScratch_;  // kept between presses: a press allocates nothing
     int fingersDown_ = 0;
     int directDown_ = 0;  // fingers delivered straight to the control, ids 0 to directDown_ - 1
     std::vector<UiFinger> uiFingers_;
