@@ -28,33 +28,15 @@
 #include "game/race/DragRaceManager.h"
 #include "game/race/RaceCarInfo.h"
 #include "host/sim/GameRun.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 using RaceState = game::DragRaceManager::RaceState;
 
-void Save(const engine::Bitmap& image, const std::string& name) {
-    engine::SavePng(image, std::filesystem::current_path() / "pictures" / (name + ".png"));
-}
-
 void ExpectGolden(const engine::Bitmap& actual, const std::string& name) {
-    const std::filesystem::path golden =
-        std::filesystem::path(DRAGRACE_TESTS_DIR) / "scenarios" / "golden" / (name + ".png");
-    Save(actual, name);
-    if (const char* update = std::getenv("DRAGRACE_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        ASSERT_TRUE(engine::SavePng(actual, golden));
-        return;
-    }
-    const engine::Bitmap expected = engine::LoadPng(golden);
-    const engine::ImageTolerance tolerance{16, 0.005};
-    const engine::ImageDifference difference = engine::CompareImages(expected, actual, tolerance.channel);
-    if (!engine::ImagesMatch(difference, tolerance)) {
-        Save(engine::DifferenceImage(expected, actual, tolerance.channel), name + "_difference");
-    }
-    EXPECT_TRUE(engine::ImagesMatch(difference, tolerance))
-        << name << ": " << engine::Describe(difference, tolerance.channel) << "; see pictures/" << name
-        << "_difference.png, or regenerate with DRAGRACE_UPDATE_GOLDEN=1 ctest --preset release -R Golden";
+    engine::testing::ExpectGolden(actual, "scenarios", name);
 }
 
 // One seeded race drawn at 640 x 360.
@@ -123,7 +105,7 @@ TEST_F(PresentationGolden, TheLaunchTheNitroBurnAndTheFinish) {
     ASSERT_TRUE(StepUntil([&] { return State() == RaceState::Racing; }));
     // The launch: a frame every tenth of a second from "GO".
     for (int frame = 0; frame < 8; ++frame) {
-        Save(Screen(), "launch-" + std::to_string(frame));
+        engine::testing::SavePicture(Screen(), "launch-" + std::to_string(frame));
         Frames(6);
     }
     Frames(12);

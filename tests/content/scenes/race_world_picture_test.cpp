@@ -27,6 +27,7 @@
 #include "game/util/PositionNodeExtension.h"
 #include "host/GameHost.h"
 #include "host/sim/GameRun.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/TempDir.h"
 
 namespace content {
@@ -56,10 +57,6 @@ struct Drawing {
     std::unique_ptr<engine::SdlPlatform> platform;
     std::unique_ptr<engine::GlesRenderer> renderer;
 };
-
-void Save(const engine::Bitmap& image, const std::string& name) {
-    engine::SavePng(image, std::filesystem::current_path() / "pictures" / (name + ".png"));
-}
 
 // Whether a pixel has the hue of a body colour: the same share of red, green and blue, whatever the light.
 bool SameHue(engine::Color pixel, engine::Color body) {
@@ -123,7 +120,8 @@ TEST_P(FinishPicture, HasTheComputedSizeAndShowsTheCarsWhereTheyStand) {
     ASSERT_TRUE(result.finished);
     ASSERT_TRUE(result.finishPicture);
     const engine::Bitmap& picture = result.finishPicture->image();
-    Save(picture, "finish_" + std::to_string(screenWidth) + "x" + std::to_string(screenHeight));
+    engine::testing::SavePicture(
+        picture, "finish_" + std::to_string(screenWidth) + "x" + std::to_string(screenHeight));
 
     const auto [width, height] = game::RaceRules::FinishPictureSize(screenWidth, screenHeight);
     EXPECT_EQ(picture.width, width);
@@ -163,26 +161,8 @@ TEST_P(FinishPicture, HasTheComputedSizeAndShowsTheCarsWhereTheyStand) {
 INSTANTIATE_TEST_SUITE_P(Screens, FinishPicture,
                          ::testing::Values(std::pair{1280, 720}, std::pair{2400, 1080}));
 
-// Golden pictures: DRAGRACE_UPDATE_GOLDEN=1 rewrites them from what the renderer draws now.
-// Measure: a pixel differs when one of its channels is more than 16 of 255 away; at most 0.5% of the
-// pixels may differ (edges move by a pixel between Mesa's versions, colours by a step or two).
 void ExpectGolden(const engine::Bitmap& actual, const std::string& name) {
-    const std::filesystem::path golden =
-        std::filesystem::path(DRAGRACE_TESTS_DIR) / "content" / "scenes" / "golden" / (name + ".png");
-    Save(actual, name);
-    if (const char* update = std::getenv("DRAGRACE_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        ASSERT_TRUE(engine::SavePng(actual, golden));
-        return;
-    }
-    const engine::Bitmap expected = engine::LoadPng(golden);
-    const engine::ImageTolerance tolerance{16, 0.005};
-    const engine::ImageDifference difference = engine::CompareImages(expected, actual, tolerance.channel);
-    if (!engine::ImagesMatch(difference, tolerance)) {
-        Save(engine::DifferenceImage(expected, actual, tolerance.channel), name + "_difference");
-    }
-    EXPECT_TRUE(engine::ImagesMatch(difference, tolerance))
-        << name << ": " << engine::Describe(difference, tolerance.channel) << "; see pictures/" << name
-        << "_difference.png, or regenerate with DRAGRACE_UPDATE_GOLDEN=1 ctest --preset release -R Golden";
+    engine::testing::ExpectGolden(actual, "content/scenes", name);
 }
 
 class GoldenTest : public ::testing::Test {
