@@ -4,9 +4,7 @@
 // at each of the player's shifts.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +26,7 @@
 #include "game/race/DragRaceManager.h"
 #include "host/sim/GameRun.h"
 #include "tests/engine/audio/SignalMeasure.h"
+#include "tests/support/TempDir.h"
 
 namespace host::sim {
 namespace {
@@ -37,24 +36,10 @@ using RaceState = game::DragRaceManager::RaceState;
 
 constexpr int kRate = 48000;
 
-class Folder {
+// A folder of its own per test for the store and the recordings, removed afterwards.
+class Folder : public engine::testing::TempDir {
 public:
-    Folder() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("race-engine-sound-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~Folder() {
-        engine::SetDevicePreferencesPath({});
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
+    ~Folder() { engine::SetDevicePreferencesPath({}); }
 };
 
 // What the player's engine loop was asked for during one frame's stretch of the recording.

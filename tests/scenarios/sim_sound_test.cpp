@@ -4,8 +4,6 @@
 // scene reloads and a new run on the same store.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -23,6 +21,7 @@
 #include "game/race/DragRaceManager.h"
 #include "host/sim/GameRun.h"
 #include "tests/engine/audio/SignalMeasure.h"
+#include "tests/support/TempDir.h"
 
 namespace host::sim {
 namespace {
@@ -37,24 +36,9 @@ constexpr double kInGameMusicDb = -15.0;
 constexpr double kInRewardMusicDb = -8.0;
 
 // A folder of its own per test for the store and the recordings, removed afterwards.
-class Folder {
+class Folder : public engine::testing::TempDir {
 public:
-    Folder() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("sim-sound-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~Folder() {
-        engine::SetDevicePreferencesPath({});
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
+    ~Folder() { engine::SetDevicePreferencesPath({}); }
 };
 
 // A countdown text and the real time of the run (the recording's clock) at which it showed.
