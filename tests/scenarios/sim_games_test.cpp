@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <numeric>
@@ -16,28 +15,17 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "host/sim/GameRun.h"
 #include "host/sim/InputScript.h"
+#include "tests/support/TempDir.h"
 
 namespace host::sim {
 namespace {
 
 // A store file of its own per test, removed afterwards.
-class StoreFile {
+class StoreFile : public engine::testing::TempDir {
 public:
-    StoreFile() {
-        static std::atomic<int> counter{0};
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("sim-scenario-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(folder_);
-    }
-    ~StoreFile() {
-        engine::SetDevicePreferencesPath({});
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    std::filesystem::path path() const { return folder_ / "prefs.sqlite"; }
-
-private:
-    std::filesystem::path folder_;
+    ~StoreFile() { engine::SetDevicePreferencesPath({}); }
+    // The store's file in the folder (the store makes it).
+    std::filesystem::path path() const { return TempDir::path() / "prefs.sqlite"; }
 };
 
 // A profile that has played one race: no tutorial. Recorded press-and-release scripts were made for

@@ -3,9 +3,6 @@
 // store holds afterwards and by the screens' events in the event log.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -19,27 +16,16 @@
 #include "game/ui/UpgradeButtonsView.h"
 #include "host/sim/GameRun.h"
 #include "host/sim/InputScript.h"
+#include "tests/support/TempDir.h"
 
 namespace host::sim {
 namespace {
 
-class StoreFile {
+class StoreFile : public engine::testing::TempDir {
 public:
-    StoreFile() {
-        static std::atomic<int> counter{0};
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("sim-screens-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(folder_);
-    }
-    ~StoreFile() {
-        engine::SetDevicePreferencesPath({});
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    std::filesystem::path path() const { return folder_ / "prefs.sqlite"; }
-
-private:
-    std::filesystem::path folder_;
+    ~StoreFile() { engine::SetDevicePreferencesPath({}); }
+    // The store's file in the folder (the store makes it).
+    std::filesystem::path path() const { return TempDir::path() / "prefs.sqlite"; }
 };
 
 struct Played {
