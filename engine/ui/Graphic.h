@@ -43,7 +43,7 @@ public:
     float groupAlpha() const { return groupAlpha_; }
     // Whether a canvas group above keeps pointers from hitting it.
     bool blockedByGroup() const { return blockedByGroup_; }
-    // How grey its UiEffects make it, 0..1.
+    // How grey its GraphicEffects make it, 0..1.
     float grayscale() const { return grayscale_; }
     // color * stateTint, with the group alpha applied.
     Color drawColor() const;

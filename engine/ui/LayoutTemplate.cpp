@@ -17,12 +17,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/GraphicEffect.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiEffect.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -713,7 +713,7 @@ private:
             }
         }
         if (e.effectMode) {
-            object.AddComponent<UiEffect>(*e.effectMode, e.effectFactor).enabled(e.effectEnabled);
+            object.AddComponent<GraphicEffect>(*e.effectMode, e.effectFactor).enabled(e.effectEnabled);
         }
         Report(e, e.lookupAt, e.childrenAt);
         BuildElements(e.children, object.transform());

@@ -6,10 +6,10 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GraphicEffect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiEffect.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -57,7 +57,7 @@ void UiLayout::Visit(const UiLayoutWalk& walk, Transform& node, UiLayoutFrame fr
             rect = rect ? rect : r;
         } else if (auto* g = dynamic_cast<const CanvasGroup*>(c)) {
             group = group ? group : g;
-        } else if (auto* e = dynamic_cast<const UiEffect*>(c)) {
+        } else if (auto* e = dynamic_cast<const GraphicEffect*>(c)) {
             if (e->enabled() && e->effectMode() == EffectMode::Grayscale) {
                 grayscale = std::max(grayscale, std::clamp(e->effectFactor(), 0.0f, 1.0f));
             }

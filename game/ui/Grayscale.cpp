@@ -1,7 +1,7 @@
 #include "game/ui/Grayscale.h"
 
 #include "engine/scene/SceneObject.h"
-#include "engine/ui/UiEffect.h"
+#include "engine/ui/GraphicEffect.h"
 #include "engine/util/ScratchVectors.h"
 #include "game/ui/TextGrayscaler.h"
 
@@ -12,11 +12,11 @@ void SetGrayscale(engine::SceneObject* obj, bool grayscale) {
         return;
     }
     // Buttons grey and ungrey on every screen change: the lists keep their room between calls.
-    static engine::ScratchVectors<engine::UiEffect*> effectLists;
+    static engine::ScratchVectors<engine::GraphicEffect*> effectLists;
     static engine::ScratchVectors<TextGrayscaler*> textLists;
     const auto effects = effectLists.Borrow();
-    obj->GetComponentsInChildren<engine::UiEffect>(true, *effects);
-    for (engine::UiEffect* effect : *effects) {
+    obj->GetComponentsInChildren<engine::GraphicEffect>(true, *effects);
+    for (engine::GraphicEffect* effect : *effects) {
         if (effect->effectMode() == engine::EffectMode::Grayscale) {
             effect->enabled(grayscale);
         }

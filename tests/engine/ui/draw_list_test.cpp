@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/di/Container.h"
-#include "engine/ui/UiEffect.h"
+#include "engine/ui/GraphicEffect.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace engine {
@@ -74,8 +74,8 @@ TEST_F(DrawLists, GrayscaleEffectsAndGroupAlphaReachTheItems) {
     Canvas& canvas = MakeCanvas();
     Image& icon = MakeImage("Icon", canvas, {0, 0}, {100, 100}, Color::red());
     auto& label = MakeElement("Label", icon, {0, 0}, {100, 40}).AddComponent<Text>("BUY");
-    auto& iconEffect = icon.gameObject().AddComponent<UiEffect>(EffectMode::Grayscale);
-    auto& labelEffect = label.gameObject().AddComponent<UiEffect>(EffectMode::Grayscale, 0.5f);
+    auto& iconEffect = icon.gameObject().AddComponent<GraphicEffect>(EffectMode::Grayscale);
+    auto& labelEffect = label.gameObject().AddComponent<GraphicEffect>(EffectMode::Grayscale, 0.5f);
     icon.gameObject().AddComponent<CanvasGroup>().alpha(0.5f);
 
     const DrawList& grey = ui.BuildDrawList();

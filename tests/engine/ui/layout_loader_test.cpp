@@ -6,10 +6,10 @@
 
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/GraphicEffect.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/UiEffect.h"
 #include "tests/engine/ui/UiFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -128,7 +128,7 @@ TEST_F(LayoutFiles, BuildsNamedElementsWithTheirRectsSpritesAndTexts) {
     ASSERT_NE(tutorial, nullptr) << "inactive elements are found too";
     EXPECT_FALSE(tutorial->activeSelf());
     EXPECT_FLOAT_EQ(tutorial->GetComponent<CanvasGroup>()->alpha(), 0.5f);
-    EXPECT_FALSE(tutorial->GetComponent<UiEffect>()->enabled());
+    EXPECT_FALSE(tutorial->GetComponent<GraphicEffect>()->enabled());
 
     // The loaded button works with a finger.
     int clicks = 0;

@@ -9,9 +9,9 @@
 #include "engine/di/Container.h"
 #include "engine/scene/Engine.h"
 #include "engine/services/RemoteConfig.h"
+#include "engine/ui/GraphicEffect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiEffect.h"
 #include "game/progress/CarInfo.h"
 #include "game/progress/Player.h"
 #include "game/ui/TextGrayscaler.h"
@@ -43,7 +43,7 @@ protected:
         for (const char* kind : {"Speed", "Nitro", "Engine"}) {
             engine::SceneObject& button =
                 scene.CreateObject(std::string(kind) + "Button", &panel.transform());
-            button.AddComponent<engine::UiEffect>(engine::EffectMode::Grayscale).enabled(false);
+            button.AddComponent<engine::GraphicEffect>(engine::EffectMode::Grayscale).enabled(false);
             engine::Button& selectable = button.AddComponent<engine::Button>();
             engine::Text& cost = scene.CreateObject("Cost", &button.transform()).AddComponent<engine::Text>();
             cost.gameObject().AddComponent<TextGrayscaler>().enabled(false);
@@ -74,7 +74,7 @@ protected:
     Player& player() { return container_->Resolve<Player>(); }
     CarInfo& car() { return container_->Resolve<CarInfo>(); }
     static bool Grey(const engine::Ref<engine::Button>& button) {
-        return button->GetComponent<engine::UiEffect>()->enabled() &&
+        return button->GetComponent<engine::GraphicEffect>()->enabled() &&
                button->gameObject().GetComponentInChildren<TextGrayscaler>(true)->enabled();
     }
 

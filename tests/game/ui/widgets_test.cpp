@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Engine.h"
+#include "engine/ui/GraphicEffect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiEffect.h"
 #include "game/ui/GrayscaleButton.h"
 #include "game/ui/TextGrayscaler.h"
 #include "game/ui/UpgradeButtonsView.h"
@@ -48,8 +48,8 @@ TEST_F(WidgetsTest, ATextAlwaysGetsItsOwnColourBack) {
 TEST_F(WidgetsTest, AGrayscaleButtonIsGreyAndInertWhileItIsOff) {
     engine::SceneObject& buttonObject = scene_.CreateObject("Button");
     auto& button = buttonObject.AddComponent<engine::Button>();
-    auto& greyEffect = buttonObject.AddComponent<engine::UiEffect>(engine::EffectMode::Grayscale);
-    auto& otherEffect = buttonObject.AddComponent<engine::UiEffect>(engine::EffectMode::None);
+    auto& greyEffect = buttonObject.AddComponent<engine::GraphicEffect>(engine::EffectMode::Grayscale);
+    auto& otherEffect = buttonObject.AddComponent<engine::GraphicEffect>(engine::EffectMode::None);
     engine::SceneObject& label = scene_.CreateObject("Label", &buttonObject.transform());
     label.AddComponent<engine::Text>("Buy");
     auto& labelGrey = label.AddComponent<TextGrayscaler>();

@@ -3,8 +3,8 @@
 #include "engine/log/Log.h"
 #include "engine/scene/LayerMask.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicEffect.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiEffect.h"
 #include "tests/engine/backend/gles/UiPictureFixture.h"
 
 namespace engine::testing {
@@ -101,7 +101,7 @@ TEST_F(UiPictureTest, AGrayscaleEffectTurnsAButtonGrey) {
     EXPECT_TRUE(UiPixelIs(image, 420, 70, Color::red()));
 
     // Switching the effect off brings the colour back.
-    buttons.Find("Red")->GetComponent<UiEffect>()->enabled(false);
+    buttons.Find("Red")->GetComponent<GraphicEffect>()->enabled(false);
     EXPECT_TRUE(UiPixelIs(DrawScreen(), 70, 70, Color::red()));
 }
 

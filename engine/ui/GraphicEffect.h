@@ -12,10 +12,10 @@ enum class EffectMode {
 // A colour effect on the graphic (image or text) of its object, applied while the component is
 // enabled: switching it on and off is how a screen greys an element out. effectFactor blends
 // between the plain look (0) and the full effect (1).
-class UiEffect : public Component {
+class GraphicEffect : public Component {
 public:
-    UiEffect() = default;
-    explicit UiEffect(EffectMode mode, float factor = 1.0f) : effectMode_(mode), effectFactor_(factor) {}
+    GraphicEffect() = default;
+    explicit GraphicEffect(EffectMode mode, float factor = 1.0f) : effectMode_(mode), effectFactor_(factor) {}
 
     EffectMode effectMode() const { return effectMode_; }
     void effectMode(EffectMode value) { effectMode_ = value; }
