@@ -21,7 +21,8 @@ public:
     // every frame, so the values are worked out once per frame.
     float FinishZ() const { return Current().finish; }
     float SlowmotionZ() const { return Current().slowmotion; }
-    // Throws std::out_of_range for a lane the track does not have.
+    // Throws std::out_of_range for a lane the track does not have. The race asks for the player's
+    // lane every frame, so the last lane asked is kept for the frame too.
     float SpawnZ(int lane) const;
 
 private:
@@ -33,6 +34,9 @@ private:
 
     mutable Points points_;
     mutable int pointsFrame_ = -1;
+    mutable float spawnZ_ = 0.0f;
+    mutable int spawnLane_ = -1;
+    mutable int spawnFrame_ = -1;
 };
 
 }  // namespace game
