@@ -250,11 +250,12 @@ void CarEngine::Move(float dt) {
         const Track* track = manager ? manager->m_track() : nullptr;
         if (track != nullptr) {
             const float z = m_worldZ();
-            if (z <= track->FinishZ()) {
+            const Track::Points& points = track->Current();
+            if (z <= points.finish) {
                 manager->OnFinishTrigger(*this);
                 m_engineEnabled_ = false;
             }
-            if (z <= track->SlowmotionZ()) {
+            if (z <= points.slowmotion) {
                 manager->OnSlowMotionTrigger(*this);
             }
         }
