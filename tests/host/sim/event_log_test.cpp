@@ -1,6 +1,7 @@
 #include "host/sim/EventLog.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <iterator>
@@ -69,6 +70,25 @@ TEST(EventLogTest, AnUnwritableFileFailsBeforeTheRun) {
         EXPECT_NE(std::string(error.what()).find("events.json: cannot be written"), std::string::npos)
             << error.what();
     }
+}
+
+// Strings are written as the JSON library writes them: its escapes, UTF-8 as it is, broken UTF-8
+// refused.
+TEST(EventLogTest, StringsAreQuotedAsTheJsonLibraryQuotesThem) {
+    const std::string cases[] = {
+        "",
+        "GO",
+        "say \"GO\"\n",
+        "back\\slash/",
+        std::string("\b\f\r\t\x01\x1f\x7f", 7),
+        std::string("nul\0inside", 10),
+        "Жми старт",
+        "3, 2, 1",
+    };
+    for (const std::string& text : cases) {
+        EXPECT_EQ(JsonString(text), nlohmann::json(text).dump()) << text;
+    }
+    EXPECT_THROW(JsonString("broken \xC3"), nlohmann::json::exception);
 }
 
 }  // namespace
