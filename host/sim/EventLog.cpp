@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -67,6 +69,28 @@ void AppendJsonString(fmt::memory_buffer& out, std::string_view text) {
 }
 }  // namespace
 
+void AppendFourDecimals(fmt::memory_buffer& out, double value) {
+    // The format rounds the exact binary value. Below 1e8 the scaled product is within 1.2e-4 of
+    // the exact one, so away from a tie both round to the same ten-thousandth.
+    const double scaled = value * 10000.0;
+    if (!std::signbit(value) && scaled < 1e12) {
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;
+        if (std::fabs(fraction - 0.5) > 1e-3) {
+            const auto units = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+            const fmt::format_int integer(units / 10000);
+            out.append(integer.data(), integer.data() + integer.size());
+            char decimals[5] = {'.', '0', '0', '0', '0'};
+            for (std::uint64_t rest = units % 10000, i = 4; rest != 0; rest /= 10, --i) {
+                decimals[i] = static_cast<char>('0' + rest % 10);
+            }
+            out.append(decimals, decimals + 5);
+            return;
+        }
+    }
+    fmt::format_to(std::back_inserter(out), "{:.4f}", value);
+}
+
 std::string JsonString(std::string_view text) {
     fmt::memory_buffer out;
     AppendJsonString(out, text);
@@ -100,7 +124,9 @@ void EventLog::Finish() {
 EventLog& EventLog::Begin(double time, std::string_view type) {
     current_.clear();
     current_.append(std::string_view(count_ == 0 ? "\n  " : ",\n  "));
-    fmt::format_to(std::back_inserter(current_), "{{\"t\": {:.4f}, \"type\": ", time);
+    current_.append(std::string_view("{\"t\": "));
+    AppendFourDecimals(current_, time);
+    current_.append(std::string_view(", \"type\": "));
     AppendJsonString(current_, type);
     return *this;
 }

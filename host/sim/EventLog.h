@@ -61,5 +61,7 @@ private:
 
 // A string as a JSON string literal.
 std::string JsonString(std::string_view text);
+// A number with four decimals, as fmt's "{:.4f}" writes it (event times).
+void AppendFourDecimals(fmt::memory_buffer& out, double value);
 
 }  // namespace host::sim
