@@ -121,6 +121,7 @@ void Engine::Step(float realDelta) {
 
 Engine::FrameHookId Engine::AddFrameHook(std::function<void()> hook) {
     const FrameHookId id = nextFrameHookId_++;
+    frameHookRemoved_ = frameHookRemoved_ || !hook;
     frameHooks_.push_back({id, std::move(hook)});
     return id;
 }
@@ -129,6 +130,7 @@ void Engine::RemoveFrameHook(FrameHookId id) {
     for (FrameHook& entry : frameHooks_) {
         if (entry.id == id) {
             entry.hook = nullptr;
+            frameHookRemoved_ = true;
         }
     }
 }
@@ -142,7 +144,10 @@ void Engine::RunFrameHooks() {
             hook();
         }
     }
-    std::erase_if(frameHooks_, [](const FrameHook& entry) { return !entry.hook; });
+    if (frameHookRemoved_) {
+        frameHookRemoved_ = false;
+        std::erase_if(frameHooks_, [](const FrameHook& entry) { return !entry.hook; });
+    }
 }
 
 // --- component states ---

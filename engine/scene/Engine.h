@@ -173,6 +173,7 @@ private:
     };
     std::vector<FrameHook> frameHooks_;
     FrameHookId nextFrameHookId_ = 1;
+    bool frameHookRemoved_ = false;  // a cleared entry waits to be erased after the hooks ran
     bool stepping_ = false;
     bool quitRequested_ = false;
 };

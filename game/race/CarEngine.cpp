@@ -55,8 +55,8 @@ float CarEngine::m_transmissionValue() const {
     if (!m_carEngineData_) {
         return 0.0f;
     }
-    const float power = GearEntry(m_carEngineData_->m_gearPower(), m_transmission_);
-    return engine::InverseLerp(_oldTraction, power, _currentTraction);
+    // _target is the gear's power, kept by LoadGear whenever the gear or the data change.
+    return engine::InverseLerp(_oldTraction, _target, _currentTraction);
 }
 
 float CarEngine::m_transmissionValueLerped() const {
@@ -223,7 +223,6 @@ void CarEngine::Update() {
 
 void CarEngine::UpdateTraction(float dt) {
     const CarEngineByLevel& data = *m_carEngineData_;
-    const float value = m_transmissionValue();
     float goal = 0.0f;
     float rate = _tScale * 0.5f;  // released gas lets traction decay at half the rate
     if (_gasPushed) {
@@ -236,6 +235,7 @@ void CarEngine::UpdateTraction(float dt) {
     }
     if (goal > _currentTraction) {
         // The climb slows a little as the gauge fills.
+        const float value = m_transmissionValue();
         rate *= LerpUtils::SmoothLerp(1.0f, 0.2f, value * value * value, dt);
     }
     _engineDelay -= dt;
@@ -250,11 +250,12 @@ void CarEngine::Move(float dt) {
         const Track* track = manager ? manager->m_track() : nullptr;
         if (track != nullptr) {
             const float z = m_worldZ();
-            if (z <= track->FinishZ()) {
+            const Track::Points& points = track->Current();
+            if (z <= points.finish) {
                 manager->OnFinishTrigger(*this);
                 m_engineEnabled_ = false;
             }
-            if (z <= track->SlowmotionZ()) {
+            if (z <= points.slowmotion) {
                 manager->OnSlowMotionTrigger(*this);
             }
         }
@@ -274,7 +275,7 @@ float CarEngine::m_worldZ() const {
         if (parent == nullptr) {
             _worldZ = local;
         } else {
-            const engine::Matrix4x4 above = parent->localToWorldMatrix();
+            const engine::Matrix4x4& above = parent->localToWorldMatrix();
             const engine::Vector3 at = _transform->localPosition();
             _worldZ = (above(2, 0) * at.x + above(2, 1) * at.y + above(2, 2) * at.z) + above(2, 3);
         }

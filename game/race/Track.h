@@ -19,20 +19,23 @@ public:
 
     // World z of the points; an unset point lies infinitely far down the strip. Every car asks
     // every frame, so the values are worked out once per frame.
-    float FinishZ() const { return Current().finish; }
-    float SlowmotionZ() const { return Current().slowmotion; }
-    // Throws std::out_of_range for a lane the track does not have.
-    float SpawnZ(int lane) const;
-
-private:
     struct Points {
         float finish = 0.0f;
         float slowmotion = 0.0f;
     };
     const Points& Current() const;
+    float FinishZ() const { return Current().finish; }
+    float SlowmotionZ() const { return Current().slowmotion; }
+    // Throws std::out_of_range for a lane the track does not have. The race asks for the player's
+    // lane every frame, so the last lane asked is kept for the frame too.
+    float SpawnZ(int lane) const;
 
+private:
     mutable Points points_;
     mutable int pointsFrame_ = -1;
+    mutable float spawnZ_ = 0.0f;
+    mutable int spawnLane_ = -1;
+    mutable int spawnFrame_ = -1;
 };
 
 }  // namespace game

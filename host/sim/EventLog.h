@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <fmt/format.h>
+
 #include "engine/math/Color.h"
 
 namespace host::sim {
@@ -45,8 +47,11 @@ public:
     std::size_t size() const { return count_; }
 
 private:
-    std::string body_;     // the entries kept in memory, each with the separator before it
-    std::string current_;  // the entry being written, with its separator
+    std::string body_;  // the entries kept in memory, each with the separator before it
+    // Writes `, "name": ` for the field that follows.
+    void Name(std::string_view name);
+
+    fmt::memory_buffer current_;  // the entry being written, with its separator
     std::size_t count_ = 0;
     std::ofstream stream_;
     std::filesystem::path streamFile_;
@@ -56,5 +61,7 @@ private:
 
 // A string as a JSON string literal.
 std::string JsonString(std::string_view text);
+// A number with four decimals, as fmt's "{:.4f}" writes it (event times).
+void AppendFourDecimals(fmt::memory_buffer& out, double value);
 
 }  // namespace host::sim
