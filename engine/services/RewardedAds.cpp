@@ -121,7 +121,7 @@ std::shared_ptr<RewardedAd> AdService::CreateRewardedAd(std::string adUnitId) {
     return ad;
 }
 
-void AdService::Update(float realDeltaSeconds) {
+void AdService::Advance(float realDeltaSeconds) {
     if (initializing_) {
         initializeLeft_ -= realDeltaSeconds;
         if (initializeLeft_ <= kTimeEpsilon) {

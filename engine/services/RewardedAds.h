@@ -102,8 +102,13 @@ public:
     // event handlers) cancels it. The service must outlive its ads.
     std::shared_ptr<RewardedAd> CreateRewardedAd(std::string adUnitId);
 
-    // Advances loads, the ad on screen and the initialisation by the real frame time.
-    void Update(float realDeltaSeconds);
+    // Advances loads, the ad on screen and the initialisation by the real frame time. Called every
+    // frame; most frames find the service idle and return at once.
+    void Update(float realDeltaSeconds) {
+        if (initializing_ || pruneAds_ || running_ != 0) {
+            Advance(realDeltaSeconds);
+        }
+    }
 
     // The ad on screen, or nullptr (asked every frame by whatever draws it).
     RewardedAd* showing() const { return showing_; }
@@ -113,6 +118,8 @@ public:
 
 private:
     friend class RewardedAd;
+
+    void Advance(float realDeltaSeconds);
 
     AdSettings settings_;
     std::vector<std::weak_ptr<RewardedAd>> ads_;
