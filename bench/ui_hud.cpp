@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "bench/AllocationCounter.h"
@@ -128,12 +129,12 @@ void BM_HudFrameStill(benchmark::State& state) {
 }
 BENCHMARK(BM_HudFrameStill)->Unit(benchmark::kMicrosecond);
 
-// Writes a short text as the HUD does: inside the string's own storage, without formatting allocations.
+// Writes a short text as the HUD does: formatted into a buffer, copied into the label only where it changed.
 template <class... Args>
 void SetShort(engine::Text& text, fmt::format_string<Args...> format, Args&&... args) {
     char buffer[16];
     const auto end = fmt::format_to_n(buffer, sizeof buffer, format, std::forward<Args>(args)...);
-    text.text(std::string(buffer, end.out));
+    text.text(std::string_view(buffer, end.out));
 }
 
 // The game's HUD as the desktop lays it out on a 19.5:9 phone-sized screen, in Russian (the wider

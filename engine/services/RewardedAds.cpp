@@ -13,12 +13,18 @@ RewardedAd::RewardedAd(AdService& service, std::string adUnitId)
 
 RewardedAd::~RewardedAd() {
     SetState(State::Closed);
+    service_->pruneAds_ = true;
 }
 
 void RewardedAd::SetState(State state) {
     const auto running = [](State s) { return s == State::Loading || s == State::Showing; };
     if (running(state) != running(state_)) {
         service_->running_ += running(state) ? 1 : -1;
+    }
+    if (state == State::Showing) {
+        service_->showing_ = this;
+    } else if (service_->showing_ == this) {
+        service_->showing_ = nullptr;
     }
     state_ = state;
 }
@@ -115,7 +121,7 @@ std::shared_ptr<RewardedAd> AdService::CreateRewardedAd(std::string adUnitId) {
     return ad;
 }
 
-void AdService::Update(float realDeltaSeconds) {
+void AdService::Advance(float realDeltaSeconds) {
     if (initializing_) {
         initializeLeft_ -= realDeltaSeconds;
         if (initializeLeft_ <= kTimeEpsilon) {
@@ -126,7 +132,10 @@ void AdService::Update(float realDeltaSeconds) {
             }
         }
     }
-    std::erase_if(ads_, [](const auto& ad) { return ad.expired(); });
+    if (pruneAds_) {
+        pruneAds_ = false;
+        std::erase_if(ads_, [](const auto& ad) { return ad.expired(); });
+    }
     if (running_ == 0) {
         return;  // no ad is loading or on screen: nothing to advance
     }
@@ -144,15 +153,6 @@ void AdService::Update(float realDeltaSeconds) {
     }
     alive.clear();
     advancing_ = std::move(alive);
-}
-
-RewardedAd* AdService::showing() const {
-    for (const auto& weak : ads_) {
-        if (const auto ad = weak.lock(); ad && ad->IsShowing()) {
-            return ad.get();
-        }
-    }
-    return nullptr;
 }
 
 }  // namespace engine::ads

@@ -102,11 +102,16 @@ public:
     // event handlers) cancels it. The service must outlive its ads.
     std::shared_ptr<RewardedAd> CreateRewardedAd(std::string adUnitId);
 
-    // Advances loads, the ad on screen and the initialisation by the real frame time.
-    void Update(float realDeltaSeconds);
+    // Advances loads, the ad on screen and the initialisation by the real frame time. Called every
+    // frame; most frames find the service idle and return at once.
+    void Update(float realDeltaSeconds) {
+        if (initializing_ || pruneAds_ || running_ != 0) {
+            Advance(realDeltaSeconds);
+        }
+    }
 
-    // The ad on screen, or nullptr.
-    RewardedAd* showing() const;
+    // The ad on screen, or nullptr (asked every frame by whatever draws it).
+    RewardedAd* showing() const { return showing_; }
 
     AdSettings& settings() { return settings_; }
     const AdSettings& settings() const { return settings_; }
@@ -114,11 +119,15 @@ public:
 private:
     friend class RewardedAd;
 
+    void Advance(float realDeltaSeconds);
+
     AdSettings settings_;
     std::vector<std::weak_ptr<RewardedAd>> ads_;
     // The ads one Update advances, kept between frames so a steady frame allocates nothing.
     std::vector<std::shared_ptr<RewardedAd>> advancing_;
-    int running_ = 0;  // ads loading or on screen, the only ones an Update advances
+    int running_ = 0;                // ads loading or on screen, the only ones an Update advances
+    RewardedAd* showing_ = nullptr;  // kept by the ads' state changes: at most one shows at a time
+    bool pruneAds_ = false;          // an ad has gone since the list was last cleaned
     std::function<void()> onInitialized_;
     double initializeLeft_ = 0.0;
     bool initializing_ = false;

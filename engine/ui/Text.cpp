@@ -6,7 +6,7 @@
 
 namespace engine {
 
-void Text::text(std::string value) {
+void Text::text(std::string_view value) {
     if (value != text_) {
         // Assigning keeps the capacity: a label whose text changes every frame stops allocating.
         text_.assign(value);

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,7 +31,8 @@ public:
     explicit Text(std::string text) : Graphic(Color::black()), text_(std::move(text)) {}
 
     const std::string& text() const { return text_; }
-    void text(std::string value);
+    // Copies the text only when it differs from the one shown: an unchanged text is not laid out again.
+    void text(std::string_view value);
 
     const std::optional<Font>& font() const { return font_; }
     void font(std::optional<Font> value);

@@ -1,8 +1,6 @@
 #include "game/ui/HUDView.h"
 
-#include <fmt/compile.h>
-#include <fmt/format.h>
-
+#include <charconv>
 #include <cmath>
 #include <string_view>
 #include <utility>
@@ -126,10 +124,9 @@ void HUDView::SetNumber(engine::Text* label, int value, int& shown) {
         return;
     }
     shown = value;
-    // A short number fits the string's own storage: no allocation in a frame.
-    char buffer[16];
-    const auto end = fmt::format_to_n(buffer, sizeof buffer, FMT_COMPILE("{}"), value);
-    label->text(std::string(buffer, end.out));
+    char buffer[16];  // any int's digits and sign
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    label->text(std::string_view(buffer, written.ptr));
 }
 
 std::string HUDView::ShownCentreText(const std::string& text) {
@@ -182,8 +179,9 @@ void HUDView::m_raceTime(float value) {
     if (label == nullptr) {
         return;
     }
-    // Written every frame: a short text that stays within the string's own storage.
-    label->text(TimeText(value));
+    // Written every frame while racing: formatted in place, copied only where it changed.
+    char buffer[kTimeTextCapacity];
+    label->text(WriteTimeText(value, buffer));
 }
 
 void HUDView::m_playerRaceValue(float value) {

@@ -156,8 +156,10 @@ struct GameRun::Recorder final : PlayerControl::Observer {
         if (!recording()) {
             return;
         }
-        const auto& layouts = screens.layouts();
-        for (std::size_t i = 0; i < layouts.size() && i < kScreens; ++i) {
+        // Looked at every frame: the count is taken once, not again after each screen.
+        const std::vector<engine::LoadedLayout>& layouts = screens.layouts();
+        const std::size_t count = std::min(layouts.size(), kScreens);
+        for (std::size_t i = 0; i < count; ++i) {
             const engine::SceneObject* root = layouts[i].root.get();
             const bool up = root != nullptr && root->activeInHierarchy();
             if (up != shown[i]) {

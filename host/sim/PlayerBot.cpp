@@ -133,8 +133,10 @@ void PlayerBot::Act(double sceneTime, const game::DragRaceManager& manager, Play
     const bool shiftLesson = lessons && hud->m_tutorialPhase() == game::HUDView::TutorialPhase::Shift;
 
     const float gauge = car->m_transmissionValue();
+    // What the rev gauge shows: the value itself, or its fall to zero just after a shift.
+    const float shown = car->m_transmissionValueLerped();
     const int gear = car->m_transmission();
-    if (gear == lastGear_ && car->m_transmissionValueLerped() == gauge) {
+    if (gear == lastGear_ && shown == gauge) {
         const float change = gauge - lastGauge_;
         if (change > 0.0f && gauge < 1.0f) {
             riseStep_ = change;
@@ -171,7 +173,7 @@ void PlayerBot::Act(double sceneTime, const game::DragRaceManager& manager, Play
         shiftAim_ = DrawAim(*car);
         aimGear_ = gear;
     }
-    const bool frozen = car->m_transmissionValueLerped() != gauge;
+    const bool frozen = shown != gauge;
     if (shiftLesson && gauge < game::HUDView::kShiftOpenValue) {
         return;
     }

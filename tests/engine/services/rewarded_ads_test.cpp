@@ -123,6 +123,29 @@ TEST_F(RewardedAdTest, ShowNeedsALoadedAdAndAFreeScreen) {
     EXPECT_TRUE(second->IsLoaded());
 }
 
+// The ad on screen is what the overlay draws every frame: it must follow every way an ad leaves the
+// screen (watched, skipped, dropped while showing) and the next one that shows.
+TEST_F(RewardedAdTest, TheAdOnScreenFollowsShowsClosesAndDrops) {
+    auto first = LoadedAd();
+    auto second = LoadedAd();
+    auto third = LoadedAd();
+    EXPECT_EQ(service_.showing(), nullptr);
+    ASSERT_TRUE(first->Show());
+    EXPECT_EQ(service_.showing(), first.get());
+    first->Skip();
+    EXPECT_EQ(service_.showing(), nullptr);
+    ASSERT_TRUE(second->Show());
+    EXPECT_EQ(service_.showing(), second.get());
+    second.reset();  // dropped mid-show: nothing is on screen any more
+    EXPECT_EQ(service_.showing(), nullptr);
+    service_.Update(1.0f);
+    ASSERT_TRUE(third->Show());
+    EXPECT_EQ(service_.showing(), third.get());
+    service_.Update(3.0f);  // watched to the end
+    EXPECT_EQ(service_.showing(), nullptr);
+    EXPECT_FALSE(third->IsShowing());
+}
+
 // The usual controller: every close drops the ad and requests a new one, from inside the handler.
 TEST_F(RewardedAdTest, AHandlerMayReplaceTheAdItIsCalledFor) {
     std::shared_ptr<RewardedAd> current;

@@ -88,8 +88,9 @@ TEST_F(HUDViewTest, TheCentreTextIsShownInTheChosenLanguage) {
 }
 
 TEST_F(HUDViewTest, TheRaceTimeHasTwoDecimalsAndAPoint) {
-    for (const auto& [seconds, text] : {std::pair{0.0f, "0.00"}, std::pair{12.345f, "12.35"},
-                                        std::pair{9.999f, "10.00"}, std::pair{61.5f, "61.50"}}) {
+    for (const auto& [seconds, text] :
+         {std::pair{0.0f, "0.00"}, std::pair{12.345f, "12.35"}, std::pair{9.999f, "10.00"},
+          std::pair{61.5f, "61.50"}, std::pair{123.456f, "123.46"}, std::pair{1.0f, "1.00"}}) {
         hud_->m_raceTime(seconds);
         EXPECT_EQ(hud_->_timeText->text(), text);
     }

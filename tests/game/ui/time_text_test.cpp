@@ -30,9 +30,20 @@ TEST(TimeText, TwoDecimalsRoundedToTheNearestHundredthTiesToEven) {
         {99999.99f, "99999.99"},
         {16777216.0f, "16777216.00"},
         {1.0e14f, "100000000376832.00"},
+        {1.005f, "1.00"},  // 1.00499999...
+        {2.675f, "2.67"},  // 2.67499995...
+        {-2.675f, "-2.67"},
+        {0.015f, "0.01"},        // 0.01499999...
+        {-999.995f, "-999.99"},  // -999.99499511...
+        {999.996f, "1000.00"},
+        {1.0e15f, "999999986991104.00"},  // the first value past the whole-hundredths path
+        {-1.0e15f, "-999999986991104.00"},
     };
+    char buffer[kTimeTextCapacity];
     for (const auto& [seconds, text] : cases) {
         EXPECT_EQ(TimeText(seconds), text) << seconds;
+        EXPECT_EQ(TimeText(seconds), fmt::format("{:.2f}", seconds)) << seconds;
+        EXPECT_EQ(WriteTimeText(seconds, buffer), text) << seconds;
     }
 }
 
@@ -53,8 +64,12 @@ TEST(TimeText, IsTheTextOfTheFloatFormattingOverTheRangeOfTimes) {
 
 TEST(TimeText, ValuesNoRaceTakesKeepTheFloatFormatting) {
     const float infinity = std::numeric_limits<float>::infinity();
-    for (const float seconds : {infinity, -infinity, std::numeric_limits<float>::quiet_NaN(), 3.0e38f}) {
+    // The lowest float's text is the longest there is: it must fit the buffer whole.
+    char buffer[kTimeTextCapacity];
+    for (const float seconds : {infinity, -infinity, std::numeric_limits<float>::quiet_NaN(), 3.0e38f,
+                                std::numeric_limits<float>::lowest()}) {
         EXPECT_EQ(TimeText(seconds), fmt::format("{:.2f}", seconds)) << seconds;
+        EXPECT_EQ(WriteTimeText(seconds, buffer), fmt::format("{:.2f}", seconds)) << seconds;
     }
 }
 
