@@ -163,40 +163,61 @@ private:
     float elapsed_ = 0.0f;
 };
 
+// What every gift box of the run draws: the same cube, ribbons and colours for a size. Nothing
+// changes a mesh or a material once it is built, so the boxes of every race share them.
+struct GiftBoxLooks {
+    float size = 0.0f;
+    std::shared_ptr<engine::Mesh> cube;
+    std::shared_ptr<engine::Material> paper;
+    std::shared_ptr<engine::Material> ribbon;
+    // A gold ribbon round it both ways and a bow on top: each part's mesh and its offset on the body.
+    std::array<std::pair<std::shared_ptr<engine::Mesh>, engine::Vector3>, 4> ribbonParts;
+};
+
+std::shared_ptr<const GiftBoxLooks> GiftBoxLooksFor(float size) {
+    static std::shared_ptr<const GiftBoxLooks> made;
+    if (made && made->size == size) {
+        return made;
+    }
+    auto looks = std::make_shared<GiftBoxLooks>();
+    looks->size = size;
+    looks->cube = engine::primitives::Box({size, size, size});
+    looks->paper = std::make_shared<engine::Material>();
+    looks->paper->name = "GiftBox";
+    looks->paper->color = {0.85f, 0.15f, 0.2f, 1.0f};
+    looks->ribbon = std::make_shared<engine::Material>();
+    looks->ribbon->name = "GiftBoxRibbon";
+    looks->ribbon->color = {1.0f, 0.8f, 0.2f, 1.0f};
+    const float wrap = size * 1.02f, band = size * 0.16f;
+    const std::array<std::pair<engine::Vector3, engine::Vector3>, 4> parts = {{
+        {{wrap, wrap, band}, {0.0f, 0.0f, 0.0f}},
+        {{band, wrap, wrap}, {0.0f, 0.0f, 0.0f}},
+        {{size * 0.45f, size * 0.14f, band}, {-size * 0.2f, size * 0.56f, 0.0f}},
+        {{size * 0.45f, size * 0.14f, band}, {size * 0.2f, size * 0.56f, 0.0f}},
+    }};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        looks->ribbonParts[i] = {engine::primitives::Box(parts[i].first), parts[i].second};
+    }
+    made = std::move(looks);
+    return made;
+}
+
 engine::Template GiftBoxTemplate(engine::UiSystem& ui, float size) {
     engine::Template box;
     box.name = "GiftBox";
-    // Every box of the run draws the same cube; nothing changes a mesh once it is built.
-    static std::pair<float, std::shared_ptr<engine::Mesh>> made;
-    if (!made.second || made.first != size) {
-        made = {size, engine::primitives::Box({size, size, size})};
-    }
-    std::shared_ptr<engine::Mesh> cube = made.second;
-    box.build = [&ui, size, cube](engine::Scene& scene, engine::Transform* parent) -> engine::SceneObject& {
+    std::shared_ptr<const GiftBoxLooks> looks = GiftBoxLooksFor(size);
+    box.build = [&ui, looks](engine::Scene& scene, engine::Transform* parent) -> engine::SceneObject& {
+        const float edge = looks->size;
         engine::SceneObject& root = scene.CreateObject("GiftBox", parent);
         auto& view = root.AddComponent<game::BoxView>();
         engine::SceneObject& body = scene.CreateObject("Body", &root.transform());
-        body.transform().localPosition({0.0f, size * 0.5f, 0.0f});
-        auto material = std::make_shared<engine::Material>();
-        material->name = "GiftBox";
-        material->color = {0.85f, 0.15f, 0.2f, 1.0f};
-        body.AddComponent<engine::MeshRenderer>(cube, material);
-        // A gold ribbon round it both ways and a bow on top, so it reads as a present; children of the
-        // body, they swell and vanish with it.
-        auto ribbon = std::make_shared<engine::Material>();
-        ribbon->name = "GiftBoxRibbon";
-        ribbon->color = {1.0f, 0.8f, 0.2f, 1.0f};
-        const float wrap = size * 1.02f, band = size * 0.16f;
-        const std::array<std::pair<engine::Vector3, engine::Vector3>, 4> parts = {{
-            {{wrap, wrap, band}, {0.0f, 0.0f, 0.0f}},
-            {{band, wrap, wrap}, {0.0f, 0.0f, 0.0f}},
-            {{size * 0.45f, size * 0.14f, band}, {-size * 0.2f, size * 0.56f, 0.0f}},
-            {{size * 0.45f, size * 0.14f, band}, {size * 0.2f, size * 0.56f, 0.0f}},
-        }};
-        for (const auto& [extent, offset] : parts) {
+        body.transform().localPosition({0.0f, edge * 0.5f, 0.0f});
+        body.AddComponent<engine::MeshRenderer>(looks->cube, looks->paper);
+        // The ribbon's parts are children of the body: they swell and vanish with it.
+        for (const auto& [mesh, offset] : looks->ribbonParts) {
             engine::SceneObject& part = scene.CreateObject("Ribbon", &body.transform());
             part.transform().localPosition(offset);
-            part.AddComponent<engine::MeshRenderer>(engine::primitives::Box(extent), ribbon);
+            part.AddComponent<engine::MeshRenderer>(mesh, looks->ribbon);
         }
         body.AddComponent<GiftBoxAnimation>();
         body.AddComponent<game::BoxEventDestroy>();
@@ -206,7 +227,7 @@ engine::Template GiftBoxTemplate(engine::UiSystem& ui, float size) {
         if (engine::SceneObject* canvas = label.root.get()) {
             // 100 canvas units a metre, above the box.
             canvas->transform().localScale({0.01f, 0.01f, 0.01f});
-            canvas->transform().localPosition({0.0f, size * 1.4f, 0.0f});
+            canvas->transform().localPosition({0.0f, edge * 1.4f, 0.0f});
         }
         view.m_textView = Need<engine::Text>(label, "Count");
         return root;
@@ -284,6 +305,7 @@ void RaceScreens::Build(engine::di::Container& container) {
     engine::SceneObject& carouselOrigin = scene.CreateObject("CarouselOrigin", &garageRoot.transform());
     engine::SceneObject& carousel = scene.CreateObject("Carousel", &carouselOrigin.transform());
 
+    layouts_.reserve(std::size(kLayouts));
     for (std::string_view path : kLayouts) {
         engine::Transform* parent = path == "UI/Garage" ? &garageRoot.transform() : nullptr;
         layouts_.push_back(engine::LoadLayout(scene, path, *ui_, &keys, parent));
@@ -376,6 +398,7 @@ void RaceScreens::Build(engine::di::Container& container) {
     gameOver->_raceTimeText = Need<engine::Text>(gameOverUi, "RaceTimeText");
     gameOver->_placeText = Need<engine::Text>(gameOverUi, "PlaceText");
     gameOver->_rewardText = Need<engine::Text>(gameOverUi, "RewardText");
+    gameOver->_topPlaces.reserve(4);
     for (int row = 0; row < 4; ++row) {
         const std::string name = "Row" + std::to_string(row);
         game::GameOverView::InfoGroup group;
