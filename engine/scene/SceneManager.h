@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/scene/Object.h"
+#include "engine/util/ScratchVectors.h"
 
 namespace engine {
 
@@ -19,7 +20,8 @@ class Scene;
 class SceneObject;
 namespace di {
 class Container;
-}
+class Installer;
+}  // namespace di
 
 // Single: the loaded scene replaces every open scene (the persistent one stays). Additive: it joins them.
 enum class LoadSceneMode { Single, Additive };
@@ -216,8 +218,9 @@ private:
     detail::ListenerList<SceneHandle, LoadSceneMode> loaded_;
     detail::ListenerList<SceneHandle> unloaded_;
     detail::ListenerList<SceneHandle, std::string> failed_;
-    int frame_ = 0;                // Advance calls so far
-    std::uint64_t frameHook_ = 0;  // the engine's frame hook that advances it
+    ScratchVectors<di::Installer*> installers_;  // a building scene's, kept for the next load
+    int frame_ = 0;                              // Advance calls so far
+    std::uint64_t frameHook_ = 0;                // the engine's frame hook that advances it
 };
 
 }  // namespace engine
