@@ -67,7 +67,7 @@ T* Need(const engine::LoadedLayout& layout, std::string_view name) {
     T* found = layout.Find<T>(name);
     if (found == nullptr) {
         engine::log::Error(fmt::format("{}: no {} element named \"{}\"; the screen goes without it",
-                                       layout.file, engine::TypeName<T>(), name));
+                                       layout.file(), engine::TypeName<T>(), name));
     }
     return found;
 }
@@ -76,7 +76,7 @@ engine::SceneObject* NeedObject(const engine::LoadedLayout& layout, std::string_
     engine::SceneObject* found = layout.Find(name);
     if (found == nullptr) {
         engine::log::Error(
-            fmt::format("{}: no element named \"{}\"; the screen goes without it", layout.file, name));
+            fmt::format("{}: no element named \"{}\"; the screen goes without it", layout.file(), name));
     }
     return found;
 }
