@@ -1,9 +1,7 @@
 #include "content/scenes/RaceScene.h"
 
 #include <array>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +16,7 @@
 #include "content/scenes/RaceWorld.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/log/Log.h"
+#include "engine/resources/AssetRead.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/SettingsAsset.h"
 #include "engine/scene/Engine.h"
@@ -103,13 +102,6 @@ struct RaceValues {
     Tones tones{};
 };
 
-// A field that may be left out: missing or null gives nothing, another type is an AssetError. (No JSON
-// number is NaN.)
-std::optional<float> OptionalFloat(const engine::SettingsAsset& asset, std::string_view path) {
-    const float value = asset.Get<float>(path, std::numeric_limits<float>::quiet_NaN());
-    return std::isnan(value) ? std::nullopt : std::optional<float>(value);
-}
-
 RaceValues ReadRaceValues(const engine::SettingsAsset& scene, const engine::SettingsAsset& track) {
     RaceValues v(scene, track);
     v.carsLayerName = scene.Get<std::string>("m_carsLayerName");
@@ -121,9 +113,9 @@ RaceValues ReadRaceValues(const engine::SettingsAsset& scene, const engine::Sett
     v.laneSpacing = track.Get<float>("m_laneSpacing");
     v.finishDistance = track.Get<float>("m_finishDistance");
     v.slowmotionDistance = track.Get<float>("m_slowmotionDistance");
-    v.gameOverDelay = OptionalFloat(scene, "m_gameOverDelay");
-    v.near1CarSoundsVolume = OptionalFloat(scene, "m_near1CarSoundsVolume");
-    v.near2CarSoundsVolume = OptionalFloat(scene, "m_near2CarSoundsVolume");
+    v.gameOverDelay = scene.Get<std::optional<float>>("m_gameOverDelay", std::nullopt);
+    v.near1CarSoundsVolume = scene.Get<std::optional<float>>("m_near1CarSoundsVolume", std::nullopt);
+    v.near2CarSoundsVolume = scene.Get<std::optional<float>>("m_near2CarSoundsVolume", std::nullopt);
     v.screenshotLayers = scene.Get<std::vector<std::string>>("m_screenshotLayers");
     v.mainCameraPixelWidth = scene.GetInRange<int>("m_mainCameraPixelWidth", 1, kMaxCameraPixels);
     v.mainCameraPixelHeight = scene.GetInRange<int>("m_mainCameraPixelHeight", 1, kMaxCameraPixels);
@@ -159,6 +151,7 @@ game::Track& BuildTrack(engine::Scene& scene, const RaceValues& values) {
     engine::SceneObject& root = scene.CreateObject("Track");
     game::Track& track = root.AddComponent<game::Track>();
     const float firstLaneX = -0.5f * spacing * static_cast<float>(lanes - 1);
+    track.m_spawnPoints.reserve(static_cast<std::size_t>(lanes));
     for (int lane = 0; lane < lanes; ++lane) {
         engine::SceneObject& spawn =
             scene.CreateObject("SpawnPoint" + std::to_string(lane), &root.transform());

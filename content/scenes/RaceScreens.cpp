@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "content/audio/GameClips.h"
@@ -235,6 +237,45 @@ engine::Template GiftBoxTemplate(engine::UiSystem& ui, float size) {
     return box;
 }
 
+// What the screens read from their settings asset. The asset's record is parsed once per data folder
+// and never changes: the values are kept with the record they came from (held, so that a new record is
+// never taken for it) and read again only when a load gives another record.
+struct ScreenValues {
+    explicit ScreenValues(engine::SettingsAsset from) : asset(std::move(from)) {}
+
+    engine::SettingsAsset asset;
+    engine::Vector3 garagePosition, cameraPosition, cameraRotation;
+    float cameraFieldOfView = 0.0f;
+    std::string privacyPolicySite;
+    float step = 0.0f, drag = 0.0f, boxSize = 0.0f;
+    std::optional<float> movePower;  // empty: the garage's own
+};
+
+const ScreenValues& KeptScreenValues() {
+    static std::optional<ScreenValues> kept;
+    const engine::SettingsAsset asset = engine::SettingsAsset::Load(RaceScreens::kSettingsAsset);
+    if (kept && &kept->asset.json() == &asset.json()) {
+        return *kept;
+    }
+    kept.reset();
+    ScreenValues v(asset);
+    const auto vector3 = [&asset](const char* path) {
+        const auto xyz = asset.Get<std::array<float, 3>>(path);
+        return engine::Vector3{xyz[0], xyz[1], xyz[2]};
+    };
+    v.garagePosition = vector3("m_garage.m_position");
+    v.cameraPosition = vector3("m_garage.m_cameraPosition");
+    v.cameraRotation = vector3("m_garage.m_cameraRotation");
+    v.cameraFieldOfView = asset.Get<float>("m_garage.m_cameraFieldOfView");
+    v.privacyPolicySite = asset.Get<std::string>("m_privacyPolicySite");
+    v.step = asset.Get<float>("m_garage.m_step");
+    v.drag = asset.Get<float>("m_garage.m_drag");
+    v.movePower = asset.Get<std::optional<float>>("m_garage.m_movePower", std::nullopt);
+    v.boxSize = asset.Get<float>("m_garage.m_boxSize");
+    kept = std::move(v);
+    return *kept;
+}
+
 }  // namespace
 
 void RaceScreens::InstallBindings(engine::di::Container& container) {
@@ -269,11 +310,7 @@ bool RaceScreens::ClickButton(std::string_view name) const {
 
 void RaceScreens::Build(engine::di::Container& container) {
     engine::Scene& scene = gameObject().scene();
-    const engine::SettingsAsset asset = engine::SettingsAsset::Load(kSettingsAsset);
-    const auto vector3 = [&asset](const char* path) {
-        const auto v = asset.Get<std::array<float, 3>>(path);
-        return engine::Vector3{v[0], v[1], v[2]};
-    };
+    const ScreenValues& values = KeptScreenValues();
     game::DragRaceManager* manager = m_dragRaceManager.get();
     game::LocalizedLayoutTexts keys;
     // The sound side's source lives in the run's container: shared here without owning it.
@@ -284,17 +321,17 @@ void RaceScreens::Build(engine::di::Container& container) {
 
     // The garage stands apart from the strip: its camera, the carousel in front of it, and its panel.
     engine::SceneObject& garageRoot = scene.CreateObject("Garage");
-    garageRoot.transform().position(vector3("m_garage.m_position"));
+    garageRoot.transform().position(values.garagePosition);
     engine::SceneObject& rig = scene.CreateObject("GarageCameraRig", &garageRoot.transform());
-    rig.transform().localPosition(vector3("m_garage.m_cameraPosition"));
-    rig.transform().localRotation(engine::Quaternion::Euler(vector3("m_garage.m_cameraRotation")));
+    rig.transform().localPosition(values.cameraPosition);
+    rig.transform().localRotation(engine::Quaternion::Euler(values.cameraRotation));
     auto& shaker = rig.AddComponent<engine::CameraShaker>();
     engine::SceneObject& cameraObject = scene.CreateObject("GarageCamera", &rig.transform());
     // The placement the race manager switches away from at the start. In a drawn race the main camera
     // (the presentation's) stands there, tilting a little as the phone turns; otherwise the garage
     // keeps a camera of its own for its view's proportions.
     auto& garageView = cameraObject.AddComponent<engine::VirtualCamera>();
-    garageView.fieldOfView(asset.Get<float>("m_garage.m_cameraFieldOfView"));
+    garageView.fieldOfView(values.cameraFieldOfView);
     engine::Camera* camera = manager != nullptr ? manager->m_mainCamera.get() : nullptr;
     if (camera != nullptr) {
         cameraObject.AddComponent<game::CameraParallax>();
@@ -337,7 +374,7 @@ void RaceScreens::Build(engine::di::Container& container) {
     settings->m_soundButtonText = Need<engine::Text>(settingsUi, "SoundButtonText");
     settings->m_unitButtonText = Need<engine::Text>(settingsUi, "UnitButtonText");
     settings->m_languageButtonText = Need<engine::Text>(settingsUi, "LanguageButtonText");
-    settings->m_privacyPolicySite = asset.Get<std::string>("m_privacyPolicySite");
+    settings->m_privacyPolicySite = values.privacyPolicySite;
     Wire(settingsUi, "MusicButton", settings, &game::SettingsMenuView::OnMusicClick);
     Wire(settingsUi, "SoundButton", settings, &game::SettingsMenuView::OnSoundClick);
     Wire(settingsUi, "UnitButton", settings, &game::SettingsMenuView::OnUnitClick);
@@ -422,13 +459,13 @@ void RaceScreens::Build(engine::di::Container& container) {
     garage->m_nextCarButton = Need<engine::Button>(garageUi, "NextCarButton");
     garage->m_carsContainer = carousel.ref();
     garage->m_pointCurrent = carousel.ref();
-    garage->m_step = asset.Get<float>("m_garage.m_step");
-    garage->m_drag = asset.Get<float>("m_garage.m_drag");
-    garage->m_movePower = asset.Get<float>("m_garage.m_movePower", garage->m_movePower);
+    garage->m_step = values.step;
+    garage->m_drag = values.drag;
+    garage->m_movePower = values.movePower.value_or(garage->m_movePower);
     garage->m_sceneCamera = *camera;
     garage->m_cameraShaker = shaker;
     garage->m_graphicRaycaster = garageUi.root ? garageUi.root->GetComponent<engine::UiRaycaster>() : nullptr;
-    garage->m_boxTemplate = GiftBoxTemplate(*ui_, asset.Get<float>("m_garage.m_boxSize"));
+    garage->m_boxTemplate = GiftBoxTemplate(*ui_, values.boxSize);
     // The gift box's and the carousel's own sounds are the race scene's sound side's (RaceSounds).
 
     upgrades = &garageUi.root->AddComponent<game::UpgradeButtonsView>();
