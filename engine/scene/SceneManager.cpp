@@ -60,10 +60,10 @@ void ListenerList<Args...>::Call(const Args&... args) {
         if (!items_[i].call) {
             continue;
         }
-        // A copy: the listener may add listeners, which can move the list.
-        std::function<void(Args...)> call = items_[i].call;
+        // Held: the listener may add listeners, which can move the list, or remove itself.
+        const std::shared_ptr<const std::function<void(Args...)>> call = items_[i].call;
         try {
-            call(args...);
+            (*call)(args...);
         } catch (const std::exception& e) {
             log::Error(fmt::format("A scene listener failed: {}", e.what()));
         }
