@@ -1,7 +1,6 @@
 #include "engine/ui/Text.h"
 
 #include <cmath>
-#include <utility>
 
 #include "engine/ui/DrawList.h"
 
@@ -9,13 +8,8 @@ namespace engine {
 
 void Text::text(std::string value) {
     if (value != text_) {
-        // Assigning keeps the capacity: a label whose text changes every frame stops allocating. A
-        // text too long for it (a new label's first) takes the given storage instead of copying it.
-        if (value.size() > text_.capacity()) {
-            text_ = std::move(value);
-        } else {
-            text_.assign(value);
-        }
+        // Assigning keeps the capacity: a label whose text changes every frame stops allocating.
+        text_.assign(value);
         dirty_ = true;
     }
 }
