@@ -3,7 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "content/audio/GameClips.h"
 #include "content/cars/CarRoster.h"
@@ -12,6 +16,7 @@
 #include "content/scenes/RaceWorld.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/log/Log.h"
+#include "engine/resources/AssetRead.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/SettingsAsset.h"
 #include "engine/scene/Engine.h"
@@ -63,15 +68,90 @@ constexpr float kMaxToneFrequency = 20000.0f;
 // The largest camera a phone or desktop has; the finish picture is limited to 2048 anyway.
 constexpr int kMaxCameraPixels = 16384;
 
-game::Track& BuildTrack(engine::Scene& scene) {
-    const auto asset = engine::SettingsAsset::Load("Race/Track");
-    const int lanes = asset.GetInRange<int>("m_laneCount", 1, kMaxLanes);
-    const auto spacing = asset.Get<float>("m_laneSpacing");
-    const auto finish = asset.Get<float>("m_finishDistance");
-    const auto slowmotion = asset.Get<float>("m_slowmotionDistance");
+// The countdown's sounds "start3", "start2", "start1", "start0", with the field paths of their tones
+// spelt out so a race builds no strings for them.
+struct Count {
+    std::string_view name, frequency, seconds;
+};
+constexpr std::array<Count, 4> kCounts{{
+    {"start3", "m_startCounterSounds.start3.m_frequency", "m_startCounterSounds.start3.m_seconds"},
+    {"start2", "m_startCounterSounds.start2.m_frequency", "m_startCounterSounds.start2.m_seconds"},
+    {"start1", "m_startCounterSounds.start1.m_frequency", "m_startCounterSounds.start1.m_seconds"},
+    {"start0", "m_startCounterSounds.start0.m_frequency", "m_startCounterSounds.start0.m_seconds"},
+}};
+using Tones = std::array<std::pair<float, float>, 4>;  // frequency, seconds
+
+// What the race scene and its track read from their settings assets. An asset's record is parsed
+// once per data folder and never changes, so reading it again gives the same values and the same
+// errors: the values are kept with the records they came from (held, so that a new record is never
+// taken for one of them) and read again only when a load gives another record.
+struct RaceValues {
+    RaceValues(engine::SettingsAsset sceneAsset, engine::SettingsAsset trackAsset)
+        : scene(std::move(sceneAsset)), track(std::move(trackAsset)) {}
+
+    engine::SettingsAsset scene;
+    engine::SettingsAsset track;
+    std::string carsLayerName;
+    int carsLayer = 0;
+    int laneCount = 0;
+    float laneSpacing = 0.0f, finishDistance = 0.0f, slowmotionDistance = 0.0f;
+    // Empty where the asset leaves the manager's own value.
+    std::optional<float> gameOverDelay, near1CarSoundsVolume, near2CarSoundsVolume;
+    std::vector<std::string> screenshotLayers;
+    int mainCameraPixelWidth = 0, mainCameraPixelHeight = 0;
+    Tones tones{};
+};
+
+RaceValues ReadRaceValues(const engine::SettingsAsset& scene, const engine::SettingsAsset& track) {
+    RaceValues v(scene, track);
+    v.carsLayerName = scene.Get<std::string>("m_carsLayerName");
+    v.carsLayer = scene.Get<int>("m_carsLayer");
+    if (v.carsLayer < 0 || v.carsLayer >= engine::LayerMask::kLayerCount) {
+        throw engine::AssetError(scene.file(), "m_carsLayer", "a layer index lies in 0...31");
+    }
+    v.laneCount = track.GetInRange<int>("m_laneCount", 1, kMaxLanes);
+    v.laneSpacing = track.Get<float>("m_laneSpacing");
+    v.finishDistance = track.Get<float>("m_finishDistance");
+    v.slowmotionDistance = track.Get<float>("m_slowmotionDistance");
+    v.gameOverDelay = scene.Get<std::optional<float>>("m_gameOverDelay", std::nullopt);
+    v.near1CarSoundsVolume = scene.Get<std::optional<float>>("m_near1CarSoundsVolume", std::nullopt);
+    v.near2CarSoundsVolume = scene.Get<std::optional<float>>("m_near2CarSoundsVolume", std::nullopt);
+    v.screenshotLayers = scene.Get<std::vector<std::string>>("m_screenshotLayers");
+    v.mainCameraPixelWidth = scene.GetInRange<int>("m_mainCameraPixelWidth", 1, kMaxCameraPixels);
+    v.mainCameraPixelHeight = scene.GetInRange<int>("m_mainCameraPixelHeight", 1, kMaxCameraPixels);
+    for (std::size_t index = 0; index < kCounts.size(); ++index) {
+        const Count& count = kCounts[index];
+        const auto frequency = scene.GetInRange<float>(count.frequency, 0.0f, kMaxToneFrequency);
+        const auto seconds = scene.GetInRange<float>(count.seconds, 0.0f, kMaxToneSeconds);
+        if (!(frequency > 0.0f) || !(seconds > 0.0f)) {
+            const std::string path = "m_startCounterSounds." + std::string(count.name);
+            throw engine::AssetError(scene.file(), path, "a tone needs a positive frequency and length");
+        }
+        v.tones[index] = {frequency, seconds};
+    }
+    return v;
+}
+
+const RaceValues& KeptRaceValues() {
+    static std::optional<RaceValues> kept;
+    const auto scene = engine::SettingsAsset::Load("Race/RaceScene");
+    const auto track = engine::SettingsAsset::Load("Race/Track");
+    if (!kept || &kept->scene.json() != &scene.json() || &kept->track.json() != &track.json()) {
+        kept.reset();
+        kept = ReadRaceValues(scene, track);
+    }
+    return *kept;
+}
+
+game::Track& BuildTrack(engine::Scene& scene, const RaceValues& values) {
+    const int lanes = values.laneCount;
+    const float spacing = values.laneSpacing;
+    const float finish = values.finishDistance;
+    const float slowmotion = values.slowmotionDistance;
     engine::SceneObject& root = scene.CreateObject("Track");
     game::Track& track = root.AddComponent<game::Track>();
     const float firstLaneX = -0.5f * spacing * static_cast<float>(lanes - 1);
+    track.m_spawnPoints.reserve(static_cast<std::size_t>(lanes));
     for (int lane = 0; lane < lanes; ++lane) {
         engine::SceneObject& spawn =
             scene.CreateObject("SpawnPoint" + std::to_string(lane), &root.transform());
@@ -89,40 +169,18 @@ game::Track& BuildTrack(engine::Scene& scene) {
 
 using Clip = std::shared_ptr<const engine::AudioClip>;
 
-// The countdown's sounds "start3", "start2", "start1", "start0": the data folder's clips, or where one
-// cannot be read, a tone as the race scene's asset sets it. Like every clip packed with the game they
-// are made once per run, so the sound loading knows them again on each race's scene and reads their
-// replacement files only once. The asset is checked on every build all the same.
-std::array<Clip, 4> CountdownClips(const engine::SettingsAsset& settings) {
-    struct Count {
-        std::string_view name, frequency, seconds;
-    };
-    // From "start3" down to "start0"; the field paths are spelt out so a race builds no strings for them.
-    static constexpr std::array<Count, 4> kCounts{{
-        {"start3", "m_startCounterSounds.start3.m_frequency", "m_startCounterSounds.start3.m_seconds"},
-        {"start2", "m_startCounterSounds.start2.m_frequency", "m_startCounterSounds.start2.m_seconds"},
-        {"start1", "m_startCounterSounds.start1.m_frequency", "m_startCounterSounds.start1.m_seconds"},
-        {"start0", "m_startCounterSounds.start0.m_frequency", "m_startCounterSounds.start0.m_seconds"},
-    }};
+// The countdown's sounds: the data folder's clips, or where one cannot be read, a tone as the race
+// scene's asset sets it. Like every clip packed with the game they are made once per run, so the sound
+// loading knows them again on each race's scene and reads their replacement files only once.
+std::array<Clip, 4> CountdownClips(const Tones& tones) {
     struct Made {
-        std::array<std::pair<float, float>, 4> tones{};  // frequency, seconds
+        Tones tones{};
         std::array<Clip, 4> tonesMade;
         // What the sound loading answered for these tones from the data folder of this generation.
         std::array<Clip, 4> clips;
         std::uint64_t generation = 0;
     };
     static Made made;
-    std::array<std::pair<float, float>, 4> tones{};
-    for (std::size_t index = 0; index < kCounts.size(); ++index) {
-        const Count& count = kCounts[index];
-        const auto frequency = settings.GetInRange<float>(count.frequency, 0.0f, kMaxToneFrequency);
-        const auto seconds = settings.GetInRange<float>(count.seconds, 0.0f, kMaxToneSeconds);
-        if (!(frequency > 0.0f) || !(seconds > 0.0f)) {
-            const std::string path = "m_startCounterSounds." + std::string(count.name);
-            throw engine::AssetError(settings.file(), path, "a tone needs a positive frequency and length");
-        }
-        tones[index] = {frequency, seconds};
-    }
     const std::uint64_t generation = engine::Resources::generation();
     if (!made.tonesMade[0] || made.tones != tones) {
         for (std::size_t index = 0; index < kCounts.size(); ++index) {
@@ -145,18 +203,13 @@ std::array<Clip, 4> CountdownClips(const engine::SettingsAsset& settings) {
 }  // namespace
 
 void BuildRaceScene(engine::Scene& scene, const RaceLooks* looks) {
-    const auto settings = engine::SettingsAsset::Load("Race/RaceScene");
-
-    const std::string carsLayerName = settings.Get<std::string>("m_carsLayerName");
-    const int carsLayer = settings.Get<int>("m_carsLayer");
-    if (carsLayer < 0 || carsLayer >= engine::LayerMask::kLayerCount) {
-        throw engine::AssetError(settings.file(), "m_carsLayer", "a layer index lies in 0...31");
-    }
-    if (engine::LayerMask::LayerToName(carsLayer).empty()) {
-        engine::LayerMask::SetLayerName(carsLayer, carsLayerName);
+    const RaceValues& values = KeptRaceValues();
+    const std::string& carsLayerName = values.carsLayerName;
+    if (engine::LayerMask::LayerToName(values.carsLayer).empty()) {
+        engine::LayerMask::SetLayerName(values.carsLayer, carsLayerName);
     }
 
-    game::Track& track = BuildTrack(scene);
+    game::Track& track = BuildTrack(scene, values);
     engine::SceneObject& cars = scene.CreateObject("CarsContainer");
     cars.SetActive(false);
     engine::SceneObject& targetMain = scene.CreateObject("CameraTargetMain");
@@ -165,30 +218,27 @@ void BuildRaceScene(engine::Scene& scene, const RaceLooks* looks) {
     engine::SceneObject& managerObject = scene.CreateObject("DragRaceManager");
     game::DragRaceManager& manager = managerObject.AddComponent<game::DragRaceManager>();
     manager.m_track_ = &track;
-    manager.m_gameOverDelay = settings.Get<float>("m_gameOverDelay", manager.m_gameOverDelay);
+    manager.m_gameOverDelay = values.gameOverDelay.value_or(manager.m_gameOverDelay);
     manager.m_carsContainer_ = cars.ref();
     manager.m_cameraTargetMain = targetMain.ref();
     manager.m_cameraTargetOther = targetOther.ref();
-    manager.m_near1CarSoundsVolume =
-        settings.Get<float>("m_near1CarSoundsVolume", manager.m_near1CarSoundsVolume);
-    manager.m_near2CarSoundsVolume =
-        settings.Get<float>("m_near2CarSoundsVolume", manager.m_near2CarSoundsVolume);
+    manager.m_near1CarSoundsVolume = values.near1CarSoundsVolume.value_or(manager.m_near1CarSoundsVolume);
+    manager.m_near2CarSoundsVolume = values.near2CarSoundsVolume.value_or(manager.m_near2CarSoundsVolume);
     manager.m_carsLayerName = carsLayerName;
-    for (const std::string& layer : settings.Get<std::vector<std::string>>("m_screenshotLayers")) {
+    for (const std::string& layer : values.screenshotLayers) {
         const int index = engine::LayerMask::NameToLayer(layer);
         if (index < 0) {
             // A misnamed layer (the cars layer, say) leaves the picture without it; the race still runs.
-            engine::log::Error(engine::AssetError(settings.file(), "m_screenshotLayers",
+            engine::log::Error(engine::AssetError(values.scene.file(), "m_screenshotLayers",
                                                   "no layer is named \"" + layer + "\"")
                                    .what());
             continue;
         }
         manager.m_screenshotLayerMask |= engine::LayerMask::Bit(index);
     }
-    manager.m_mainCameraPixelWidth = settings.GetInRange<int>("m_mainCameraPixelWidth", 1, kMaxCameraPixels);
-    manager.m_mainCameraPixelHeight =
-        settings.GetInRange<int>("m_mainCameraPixelHeight", 1, kMaxCameraPixels);
-    const std::array<Clip, 4> countdown = CountdownClips(settings);
+    manager.m_mainCameraPixelWidth = values.mainCameraPixelWidth;
+    manager.m_mainCameraPixelHeight = values.mainCameraPixelHeight;
+    const std::array<Clip, 4> countdown = CountdownClips(values.tones);
     manager.m_startCounterSound3 = countdown[0];
     manager.m_startCounterSound2 = countdown[1];
     manager.m_startCounterSound1 = countdown[2];

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "content/audio/GameClips.h"
@@ -67,7 +69,7 @@ T* Need(const engine::LoadedLayout& layout, std::string_view name) {
     T* found = layout.Find<T>(name);
     if (found == nullptr) {
         engine::log::Error(fmt::format("{}: no {} element named \"{}\"; the screen goes without it",
-                                       layout.file, engine::TypeName<T>(), name));
+                                       layout.file(), engine::TypeName<T>(), name));
     }
     return found;
 }
@@ -76,7 +78,7 @@ engine::SceneObject* NeedObject(const engine::LoadedLayout& layout, std::string_
     engine::SceneObject* found = layout.Find(name);
     if (found == nullptr) {
         engine::log::Error(
-            fmt::format("{}: no element named \"{}\"; the screen goes without it", layout.file, name));
+            fmt::format("{}: no element named \"{}\"; the screen goes without it", layout.file(), name));
     }
     return found;
 }
@@ -163,40 +165,61 @@ private:
     float elapsed_ = 0.0f;
 };
 
+// What every gift box of the run draws: the same cube, ribbons and colours for a size. Nothing
+// changes a mesh or a material once it is built, so the boxes of every race share them.
+struct GiftBoxLooks {
+    float size = 0.0f;
+    std::shared_ptr<engine::Mesh> cube;
+    std::shared_ptr<engine::Material> paper;
+    std::shared_ptr<engine::Material> ribbon;
+    // A gold ribbon round it both ways and a bow on top: each part's mesh and its offset on the body.
+    std::array<std::pair<std::shared_ptr<engine::Mesh>, engine::Vector3>, 4> ribbonParts;
+};
+
+std::shared_ptr<const GiftBoxLooks> GiftBoxLooksFor(float size) {
+    static std::shared_ptr<const GiftBoxLooks> made;
+    if (made && made->size == size) {
+        return made;
+    }
+    auto looks = std::make_shared<GiftBoxLooks>();
+    looks->size = size;
+    looks->cube = engine::primitives::Box({size, size, size});
+    looks->paper = std::make_shared<engine::Material>();
+    looks->paper->name = "GiftBox";
+    looks->paper->color = {0.85f, 0.15f, 0.2f, 1.0f};
+    looks->ribbon = std::make_shared<engine::Material>();
+    looks->ribbon->name = "GiftBoxRibbon";
+    looks->ribbon->color = {1.0f, 0.8f, 0.2f, 1.0f};
+    const float wrap = size * 1.02f, band = size * 0.16f;
+    const std::array<std::pair<engine::Vector3, engine::Vector3>, 4> parts = {{
+        {{wrap, wrap, band}, {0.0f, 0.0f, 0.0f}},
+        {{band, wrap, wrap}, {0.0f, 0.0f, 0.0f}},
+        {{size * 0.45f, size * 0.14f, band}, {-size * 0.2f, size * 0.56f, 0.0f}},
+        {{size * 0.45f, size * 0.14f, band}, {size * 0.2f, size * 0.56f, 0.0f}},
+    }};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        looks->ribbonParts[i] = {engine::primitives::Box(parts[i].first), parts[i].second};
+    }
+    made = std::move(looks);
+    return made;
+}
+
 engine::Template GiftBoxTemplate(engine::UiSystem& ui, float size) {
     engine::Template box;
     box.name = "GiftBox";
-    // Every box of the run draws the same cube; nothing changes a mesh once it is built.
-    static std::pair<float, std::shared_ptr<engine::Mesh>> made;
-    if (!made.second || made.first != size) {
-        made = {size, engine::primitives::Box({size, size, size})};
-    }
-    std::shared_ptr<engine::Mesh> cube = made.second;
-    box.build = [&ui, size, cube](engine::Scene& scene, engine::Transform* parent) -> engine::SceneObject& {
+    std::shared_ptr<const GiftBoxLooks> looks = GiftBoxLooksFor(size);
+    box.build = [&ui, looks](engine::Scene& scene, engine::Transform* parent) -> engine::SceneObject& {
+        const float edge = looks->size;
         engine::SceneObject& root = scene.CreateObject("GiftBox", parent);
         auto& view = root.AddComponent<game::BoxView>();
         engine::SceneObject& body = scene.CreateObject("Body", &root.transform());
-        body.transform().localPosition({0.0f, size * 0.5f, 0.0f});
-        auto material = std::make_shared<engine::Material>();
-        material->name = "GiftBox";
-        material->color = {0.85f, 0.15f, 0.2f, 1.0f};
-        body.AddComponent<engine::MeshRenderer>(cube, material);
-        // A gold ribbon round it both ways and a bow on top, so it reads as a present; children of the
-        // body, they swell and vanish with it.
-        auto ribbon = std::make_shared<engine::Material>();
-        ribbon->name = "GiftBoxRibbon";
-        ribbon->color = {1.0f, 0.8f, 0.2f, 1.0f};
-        const float wrap = size * 1.02f, band = size * 0.16f;
-        const std::array<std::pair<engine::Vector3, engine::Vector3>, 4> parts = {{
-            {{wrap, wrap, band}, {0.0f, 0.0f, 0.0f}},
-            {{band, wrap, wrap}, {0.0f, 0.0f, 0.0f}},
-            {{size * 0.45f, size * 0.14f, band}, {-size * 0.2f, size * 0.56f, 0.0f}},
-            {{size * 0.45f, size * 0.14f, band}, {size * 0.2f, size * 0.56f, 0.0f}},
-        }};
-        for (const auto& [extent, offset] : parts) {
+        body.transform().localPosition({0.0f, edge * 0.5f, 0.0f});
+        body.AddComponent<engine::MeshRenderer>(looks->cube, looks->paper);
+        // The ribbon's parts are children of the body: they swell and vanish with it.
+        for (const auto& [mesh, offset] : looks->ribbonParts) {
             engine::SceneObject& part = scene.CreateObject("Ribbon", &body.transform());
             part.transform().localPosition(offset);
-            part.AddComponent<engine::MeshRenderer>(engine::primitives::Box(extent), ribbon);
+            part.AddComponent<engine::MeshRenderer>(mesh, looks->ribbon);
         }
         body.AddComponent<GiftBoxAnimation>();
         body.AddComponent<game::BoxEventDestroy>();
@@ -206,12 +229,51 @@ engine::Template GiftBoxTemplate(engine::UiSystem& ui, float size) {
         if (engine::SceneObject* canvas = label.root.get()) {
             // 100 canvas units a metre, above the box.
             canvas->transform().localScale({0.01f, 0.01f, 0.01f});
-            canvas->transform().localPosition({0.0f, size * 1.4f, 0.0f});
+            canvas->transform().localPosition({0.0f, edge * 1.4f, 0.0f});
         }
         view.m_textView = Need<engine::Text>(label, "Count");
         return root;
     };
     return box;
+}
+
+// What the screens read from their settings asset. The asset's record is parsed once per data folder
+// and never changes: the values are kept with the record they came from (held, so that a new record is
+// never taken for it) and read again only when a load gives another record.
+struct ScreenValues {
+    explicit ScreenValues(engine::SettingsAsset from) : asset(std::move(from)) {}
+
+    engine::SettingsAsset asset;
+    engine::Vector3 garagePosition, cameraPosition, cameraRotation;
+    float cameraFieldOfView = 0.0f;
+    std::string privacyPolicySite;
+    float step = 0.0f, drag = 0.0f, boxSize = 0.0f;
+    std::optional<float> movePower;  // empty: the garage's own
+};
+
+const ScreenValues& KeptScreenValues() {
+    static std::optional<ScreenValues> kept;
+    const engine::SettingsAsset asset = engine::SettingsAsset::Load(RaceScreens::kSettingsAsset);
+    if (kept && &kept->asset.json() == &asset.json()) {
+        return *kept;
+    }
+    kept.reset();
+    ScreenValues v(asset);
+    const auto vector3 = [&asset](const char* path) {
+        const auto xyz = asset.Get<std::array<float, 3>>(path);
+        return engine::Vector3{xyz[0], xyz[1], xyz[2]};
+    };
+    v.garagePosition = vector3("m_garage.m_position");
+    v.cameraPosition = vector3("m_garage.m_cameraPosition");
+    v.cameraRotation = vector3("m_garage.m_cameraRotation");
+    v.cameraFieldOfView = asset.Get<float>("m_garage.m_cameraFieldOfView");
+    v.privacyPolicySite = asset.Get<std::string>("m_privacyPolicySite");
+    v.step = asset.Get<float>("m_garage.m_step");
+    v.drag = asset.Get<float>("m_garage.m_drag");
+    v.movePower = asset.Get<std::optional<float>>("m_garage.m_movePower", std::nullopt);
+    v.boxSize = asset.Get<float>("m_garage.m_boxSize");
+    kept = std::move(v);
+    return *kept;
 }
 
 }  // namespace
@@ -248,11 +310,7 @@ bool RaceScreens::ClickButton(std::string_view name) const {
 
 void RaceScreens::Build(engine::di::Container& container) {
     engine::Scene& scene = gameObject().scene();
-    const engine::SettingsAsset asset = engine::SettingsAsset::Load(kSettingsAsset);
-    const auto vector3 = [&asset](const char* path) {
-        const auto v = asset.Get<std::array<float, 3>>(path);
-        return engine::Vector3{v[0], v[1], v[2]};
-    };
+    const ScreenValues& values = KeptScreenValues();
     game::DragRaceManager* manager = m_dragRaceManager.get();
     game::LocalizedLayoutTexts keys;
     // The sound side's source lives in the run's container: shared here without owning it.
@@ -263,17 +321,17 @@ void RaceScreens::Build(engine::di::Container& container) {
 
     // The garage stands apart from the strip: its camera, the carousel in front of it, and its panel.
     engine::SceneObject& garageRoot = scene.CreateObject("Garage");
-    garageRoot.transform().position(vector3("m_garage.m_position"));
+    garageRoot.transform().position(values.garagePosition);
     engine::SceneObject& rig = scene.CreateObject("GarageCameraRig", &garageRoot.transform());
-    rig.transform().localPosition(vector3("m_garage.m_cameraPosition"));
-    rig.transform().localRotation(engine::Quaternion::Euler(vector3("m_garage.m_cameraRotation")));
+    rig.transform().localPosition(values.cameraPosition);
+    rig.transform().localRotation(engine::Quaternion::Euler(values.cameraRotation));
     auto& shaker = rig.AddComponent<engine::CameraShaker>();
     engine::SceneObject& cameraObject = scene.CreateObject("GarageCamera", &rig.transform());
     // The placement the race manager switches away from at the start. In a drawn race the main camera
     // (the presentation's) stands there, tilting a little as the phone turns; otherwise the garage
     // keeps a camera of its own for its view's proportions.
     auto& garageView = cameraObject.AddComponent<engine::VirtualCamera>();
-    garageView.fieldOfView(asset.Get<float>("m_garage.m_cameraFieldOfView"));
+    garageView.fieldOfView(values.cameraFieldOfView);
     engine::Camera* camera = manager != nullptr ? manager->m_mainCamera.get() : nullptr;
     if (camera != nullptr) {
         cameraObject.AddComponent<game::CameraParallax>();
@@ -284,6 +342,7 @@ void RaceScreens::Build(engine::di::Container& container) {
     engine::SceneObject& carouselOrigin = scene.CreateObject("CarouselOrigin", &garageRoot.transform());
     engine::SceneObject& carousel = scene.CreateObject("Carousel", &carouselOrigin.transform());
 
+    layouts_.reserve(std::size(kLayouts));
     for (std::string_view path : kLayouts) {
         engine::Transform* parent = path == "UI/Garage" ? &garageRoot.transform() : nullptr;
         layouts_.push_back(engine::LoadLayout(scene, path, *ui_, &keys, parent));
@@ -315,7 +374,7 @@ void RaceScreens::Build(engine::di::Container& container) {
     settings->m_soundButtonText = Need<engine::Text>(settingsUi, "SoundButtonText");
     settings->m_unitButtonText = Need<engine::Text>(settingsUi, "UnitButtonText");
     settings->m_languageButtonText = Need<engine::Text>(settingsUi, "LanguageButtonText");
-    settings->m_privacyPolicySite = asset.Get<std::string>("m_privacyPolicySite");
+    settings->m_privacyPolicySite = values.privacyPolicySite;
     Wire(settingsUi, "MusicButton", settings, &game::SettingsMenuView::OnMusicClick);
     Wire(settingsUi, "SoundButton", settings, &game::SettingsMenuView::OnSoundClick);
     Wire(settingsUi, "UnitButton", settings, &game::SettingsMenuView::OnUnitClick);
@@ -376,6 +435,7 @@ void RaceScreens::Build(engine::di::Container& container) {
     gameOver->_raceTimeText = Need<engine::Text>(gameOverUi, "RaceTimeText");
     gameOver->_placeText = Need<engine::Text>(gameOverUi, "PlaceText");
     gameOver->_rewardText = Need<engine::Text>(gameOverUi, "RewardText");
+    gameOver->_topPlaces.reserve(4);
     for (int row = 0; row < 4; ++row) {
         const std::string name = "Row" + std::to_string(row);
         game::GameOverView::InfoGroup group;
@@ -399,13 +459,13 @@ void RaceScreens::Build(engine::di::Container& container) {
     garage->m_nextCarButton = Need<engine::Button>(garageUi, "NextCarButton");
     garage->m_carsContainer = carousel.ref();
     garage->m_pointCurrent = carousel.ref();
-    garage->m_step = asset.Get<float>("m_garage.m_step");
-    garage->m_drag = asset.Get<float>("m_garage.m_drag");
-    garage->m_movePower = asset.Get<float>("m_garage.m_movePower", garage->m_movePower);
+    garage->m_step = values.step;
+    garage->m_drag = values.drag;
+    garage->m_movePower = values.movePower.value_or(garage->m_movePower);
     garage->m_sceneCamera = *camera;
     garage->m_cameraShaker = shaker;
     garage->m_graphicRaycaster = garageUi.root ? garageUi.root->GetComponent<engine::UiRaycaster>() : nullptr;
-    garage->m_boxTemplate = GiftBoxTemplate(*ui_, asset.Get<float>("m_garage.m_boxSize"));
+    garage->m_boxTemplate = GiftBoxTemplate(*ui_, values.boxSize);
     // The gift box's and the carousel's own sounds are the race scene's sound side's (RaceSounds).
 
     upgrades = &garageUi.root->AddComponent<game::UpgradeButtonsView>();

@@ -18,6 +18,9 @@ std::string NoSourceText(std::type_index type) {
 }  // namespace
 
 Container::Container(Container* parent) : parent_(parent) {
+    if (parent_ == nullptr) {
+        injectionScratch_ = std::make_unique<ScratchVectors<Component*>>();
+    }
     // Services that build things with injection (cars, screen entries) ask for their container.
     Bind<Container>().FromInstance(*this);
 }

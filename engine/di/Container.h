@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/util/ObjectMemory.h"
 #include "engine/util/ScratchVectors.h"
 #include "engine/util/TypeName.h"
 
@@ -61,6 +63,11 @@ namespace detail {
 // One binding: where its single instance comes from, and the instance once there is one.
 struct Provider {
     explicit Provider(std::type_index boundType) : type(boundType) {}
+    // A scene's bindings come and go with every load: they live in the object memory.
+    static void* operator new(std::size_t size) { return ObjectMemory().allocate(size, alignof(Provider)); }
+    static void operator delete(void* memory, std::size_t size) noexcept {
+        ObjectMemory().deallocate(memory, size, alignof(Provider));
+    }
     std::type_index type;
     std::function<std::shared_ptr<void>(Container&)> create;  // empty until a source is chosen
     std::function<void*()> get;   // asked at every request instead, for an instance kept elsewhere
@@ -86,6 +93,12 @@ public:
     ~Container();
     Container(const Container&) = delete;
     Container& operator=(const Container&) = delete;
+    // A scene's container comes and goes with every load, its lists and bindings with it: all of
+    // them live in the object memory.
+    static void* operator new(std::size_t size) { return ObjectMemory().allocate(size, alignof(Container)); }
+    static void operator delete(void* memory, std::size_t size) noexcept {
+        ObjectMemory().deallocate(memory, size, alignof(Container));
+    }
 
     Container* parent() const { return parent_; }
 
@@ -167,19 +180,20 @@ private:
     void AddInjected(SceneObject& object, const std::function<Component&()>& add);
 
     Container* parent_;
-    std::vector<std::unique_ptr<detail::Provider>> providers_;  // binding order
-    std::unordered_map<std::type_index, Contract> contracts_;
-    std::vector<detail::Provider*> created_;    // creation order, for releasing owned instances
-    std::vector<detail::Provider*> lifecycle_;  // initialisation order, for Dispose
+    std::pmr::vector<std::unique_ptr<detail::Provider>> providers_{&ObjectMemory()};  // binding order
+    std::pmr::unordered_map<std::type_index, Contract> contracts_{&ObjectMemory()};
+    // Creation order, for releasing owned instances; initialisation order, for Dispose.
+    std::pmr::vector<detail::Provider*> created_{&ObjectMemory()};
+    std::pmr::vector<detail::Provider*> lifecycle_{&ObjectMemory()};
     bool started_ = false;
     bool disposed_ = false;
     // Kept on the root only: the chain of types being created and the component being injected.
     std::vector<std::type_index> resolving_;
     const Component* injecting_ = nullptr;  // named only when a resolve fails
     std::function<void(Container&)> nextSceneExtraBindings_;
-    // The components an InjectObject or InjectScene call works through (they may nest); the root's
-    // serve every scene container.
-    ScratchVectors<Component*> injectionScratch_;
+    // The components an InjectObject or InjectScene call works through (they may nest): the root's
+    // serve every scene container, which has none of its own.
+    std::unique_ptr<ScratchVectors<Component*>> injectionScratch_;
 };
 
 template <class T>

@@ -28,7 +28,7 @@ std::string Container::InjectingText(const Component& component) {
 }
 
 void Container::InjectObject(SceneObject& object, bool includeInactive) {
-    const auto lease = Root().injectionScratch_.Borrow();
+    const auto lease = Root().injectionScratch_->Borrow();
     object.GetComponentsInChildren<Component>(includeInactive, *lease);
     for (Component* component : *lease) {
         Inject(*component);
@@ -37,7 +37,7 @@ void Container::InjectObject(SceneObject& object, bool includeInactive) {
 
 void Container::InjectScene(Scene& scene) {
     // Collected first: an Inject hook may create objects, which would move the scene's storage.
-    const auto lease = Root().injectionScratch_.Borrow();
+    const auto lease = Root().injectionScratch_->Borrow();
     std::vector<Component*>& components = *lease;
     for (const auto& object : scene.objects()) {
         for (const auto& component : object->components()) {

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <utility>
 #include <vector>
 
 #include "engine/event/Subscription.h"
+#include "engine/util/ObjectMemory.h"
 
 namespace engine {
 
@@ -17,9 +19,10 @@ namespace engine {
 // game's own code are game::Message.
 //
 // The engine's event: the calls designers wire in a scene or template, then the listeners code
-// adds at run time (platform services' events have only these). Invoke calls them all in that order. The list
-// is replaced, never edited, so listeners added or removed during an Invoke take effect from the next one and
-// an Invoke allocates nothing.
+// adds at run time (platform services' events have only these). Invoke calls them all in that order. A list
+// that an Invoke (or a copy of the event) holds is replaced, never edited, so listeners added or removed
+// during an Invoke take effect from the next one and an Invoke allocates nothing; a list nobody else holds is
+// edited where it is. The lists live in the object memory, as the scene objects whose events they mostly are.
 template <class... Args>
 class DesignerEvent {
 public:
@@ -41,15 +44,13 @@ public:
         return Subscription(source_.token(), [this, id] { RemoveListener(id); });
     }
     void RemoveListener(ListenerId id) {
-        Replace([id](std::vector<Entry>& calls) {
+        Replace([id](Entries& calls) {
             std::erase_if(calls, [id](const Entry& e) { return !e.persistent && e.id == id; });
         });
     }
     // Removes the run-time listeners; the designer's calls stay.
     void RemoveAllListeners() {
-        Replace([](std::vector<Entry>& calls) {
-            std::erase_if(calls, [](const Entry& e) { return !e.persistent; });
-        });
+        Replace([](Entries& calls) { std::erase_if(calls, [](const Entry& e) { return !e.persistent; }); });
     }
 
     // The designer's calls and the run-time listeners together.
@@ -59,7 +60,7 @@ public:
         if (calls_->empty()) {
             return;  // most events have no listener: skip taking a hold on the list
         }
-        const std::shared_ptr<const std::vector<Entry>> calls = calls_;
+        const std::shared_ptr<const Entries> calls = calls_;
         for (const Entry& entry : *calls) {
             entry.listener(args...);
         }
@@ -72,16 +73,25 @@ private:
         Listener listener;
     };
 
+    using Entries = std::pmr::vector<Entry>;
+
     template <class F>
     void Replace(F&& edit) {
-        auto next = std::make_shared<std::vector<Entry>>(*calls_);
+        if (calls_.use_count() == 1) {
+            edit(*calls_);
+            return;
+        }
+        // Made empty with the object memory's allocator (uses-allocator construction), then filled.
+        auto next = std::allocate_shared<Entries>(std::pmr::polymorphic_allocator<Entries>(&ObjectMemory()));
+        next->reserve(calls_->size() + 1);
+        next->insert(next->end(), calls_->begin(), calls_->end());
         edit(*next);
         calls_ = std::move(next);
     }
 
     ListenerId Insert(bool persistent, Listener listener) {
         const ListenerId id = nextId_++;
-        Replace([&](std::vector<Entry>& calls) {
+        Replace([&](Entries& calls) {
             const auto at = persistent ? std::find_if(calls.begin(), calls.end(),
                                                       [](const Entry& e) { return !e.persistent; })
                                        : calls.end();
@@ -90,14 +100,14 @@ private:
         return id;
     }
 
-    // The list is never edited in place, so every event without listeners shares one empty list and
-    // a new event allocates nothing.
-    static const std::shared_ptr<const std::vector<Entry>>& NoCalls() {
-        static const auto none = std::make_shared<const std::vector<Entry>>();
+    // Every event without listeners shares one empty list (never edited: it is never held once only),
+    // so a new event allocates nothing.
+    static const std::shared_ptr<Entries>& NoCalls() {
+        static const auto none = std::make_shared<Entries>();
         return none;
     }
 
-    std::shared_ptr<const std::vector<Entry>> calls_ = NoCalls();
+    std::shared_ptr<Entries> calls_ = NoCalls();
     ListenerId nextId_ = 1;
     SubscriptionSource source_;
 };

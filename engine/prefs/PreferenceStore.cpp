@@ -694,6 +694,14 @@ void PreferenceStore::CopyKey(std::string_view from, std::string_view to) {
     }
 }
 
+void PreferenceStore::SetPending(std::string_view key, std::optional<Value> value) {
+    if (const auto found = pending_.find(key); found != pending_.end()) {
+        found->second = std::move(value);
+    } else {
+        pending_.emplace(key, std::move(value));
+    }
+}
+
 void PreferenceStore::Set(std::string_view key, Value value) {
     RequireWritable("a write");
     auto it = values_.find(key);
@@ -702,7 +710,7 @@ void PreferenceStore::Set(std::string_view key, Value value) {
     } else {
         it->second = std::move(value);
     }
-    pending_.insert_or_assign(std::string(key), it->second);
+    SetPending(key, it->second);
     Notify(Write::Kind::Set, key, &it->second);
 }
 
@@ -714,7 +722,7 @@ void PreferenceStore::DeleteKey(std::string_view key) {
     RequireWritable("a deletion");
     if (const auto it = values_.find(key); it != values_.end()) {
         values_.erase(it);
-        pending_.insert_or_assign(std::string(key), std::nullopt);
+        SetPending(key, std::nullopt);
         Notify(Write::Kind::Delete, key, nullptr);
     }
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -195,6 +196,7 @@ private:
     void RequireWritable(std::string_view operation) const;
     void Notify(Write::Kind kind, std::string_view key, const Value* value) const;
     bool WritePending();
+    void SetPending(std::string_view key, std::optional<Value> value);
 
     std::filesystem::path path_;
     OpenMode mode_;
@@ -207,7 +209,10 @@ private:
     std::unique_ptr<Statement> upsert_;
     std::unique_ptr<Statement> remove_;
     ValueMap values_;
-    std::map<std::string, std::optional<Value>, std::less<>> pending_;  // nullopt: delete the key
+    // The writes of the next flush (nullopt: delete the key). Made and cleared with every flush, their
+    // keys and nodes come from a pool of the store's own.
+    std::pmr::unsynchronized_pool_resource pendingMemory_;
+    std::pmr::map<std::pmr::string, std::optional<Value>, std::less<>> pending_{&pendingMemory_};
     bool pendingClear_ = false;
     int groupDepth_ = 0;
     int failedFlushes_ = 0;

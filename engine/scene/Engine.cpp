@@ -223,12 +223,14 @@ Engine::AwakeBatch::~AwakeBatch() {
 }
 
 void Engine::FlushAwakeBatch() {
-    std::vector<Ref<Component>> queue;
+    // Batches begun by the calls below (a template instantiated in an Awake) queue in fresh
+    // storage, taken from the object memory like the components it holds.
+    std::pmr::vector<Ref<Component>> queue{&ObjectMemory()};
     queue.swap(awakeQueue_);
     // The queue's storage goes back for the next batch, unless the calls below began another.
     struct GiveBack {
-        std::vector<Ref<Component>>& queue;
-        std::vector<Ref<Component>>& awakeQueue;
+        std::pmr::vector<Ref<Component>>& queue;
+        std::pmr::vector<Ref<Component>>& awakeQueue;
         ~GiveBack() {
             queue.clear();
             if (awakeQueue.empty()) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <string_view>
@@ -155,7 +156,7 @@ private:
     detail::UpdateLists updates_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startingNow_;
-    std::vector<Ref<Component>> awakeQueue_;
+    std::pmr::vector<Ref<Component>> awakeQueue_{&ObjectMemory()};
     int awakeBatchDepth_ = 0;
     int callbackDepth_ = 0;
     std::vector<PendingDestroy> pendingDestroy_;

@@ -21,6 +21,11 @@ public:
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
+    // Loaded again and again, as the objects it owns: in the object memory too.
+    static void* operator new(std::size_t size) { return ObjectMemory().allocate(size, alignof(Scene)); }
+    static void operator delete(void* memory, std::size_t size) noexcept {
+        ObjectMemory().deallocate(memory, size, alignof(Scene));
+    }
 
     const std::string& name() const { return name_; }
     const std::string& path() const { return path_; }
@@ -48,6 +53,9 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    // The same, appended to `found`.
+    template <class T>
+    void FindObjectsOfType(bool includeInactive, std::vector<T*>& found) const;
 
 private:
     friend class Engine;
@@ -85,14 +93,17 @@ T* Scene::FindObjectOfType(bool includeInactive) const {
 template <class T>
 std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> found;
+    FindObjectsOfType(includeInactive, found);
+    return found;
+}
+
+template <class T>
+void Scene::FindObjectsOfType(bool includeInactive, std::vector<T*>& found) const {
     for (const auto& object : objects_) {
         if (includeInactive || object->activeInHierarchy()) {
-            for (T* match : object->GetComponents<T>()) {
-                found.push_back(match);
-            }
+            object->GetComponents(found);
         }
     }
-    return found;
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <memory_resource>
 #include <stdexcept>
 #include <utility>
 
@@ -59,10 +60,10 @@ void ListenerList<Args...>::Call(const Args&... args) {
         if (!items_[i].call) {
             continue;
         }
-        // A copy: the listener may add listeners, which can move the list.
-        std::function<void(Args...)> call = items_[i].call;
+        // Held: the listener may add listeners, which can move the list, or remove itself.
+        const std::shared_ptr<const std::function<void(Args...)>> call = items_[i].call;
         try {
-            call(args...);
+            (*call)(args...);
         } catch (const std::exception& e) {
             log::Error(fmt::format("A scene listener failed: {}", e.what()));
         }
@@ -230,12 +231,15 @@ std::shared_ptr<detail::SceneOperation> SceneManager::RequestLoad(std::string_vi
         log::Error(fmt::format("Scene '{}' cannot be loaded: no scene is registered under that path", path));
         return nullptr;
     }
-    auto record = std::make_shared<detail::SceneRecord>();
+    // Records and operations come and go with every load, as the scenes' objects: in the object memory.
+    auto record = std::allocate_shared<detail::SceneRecord>(
+        std::pmr::polymorphic_allocator<detail::SceneRecord>(&ObjectMemory()));
     record->name = SceneName(path);
     record->path = std::string(path);
     scenes_.push_back(record);
 
-    auto operation = std::make_shared<detail::SceneOperation>();
+    auto operation = std::allocate_shared<detail::SceneOperation>(
+        std::pmr::polymorphic_allocator<detail::SceneOperation>(&ObjectMemory()));
     operation->record = std::move(record);
     operation->mode = mode;
     operation->builder = builder->second;
@@ -248,7 +252,8 @@ std::shared_ptr<detail::SceneOperation> SceneManager::RequestLoad(std::string_vi
 std::shared_ptr<detail::SceneOperation> SceneManager::RequestUnload(
     const std::shared_ptr<detail::SceneRecord>& record) {
     record->state = State::Unloading;
-    auto operation = std::make_shared<detail::SceneOperation>();
+    auto operation = std::allocate_shared<detail::SceneOperation>(
+        std::pmr::polymorphic_allocator<detail::SceneOperation>(&ObjectMemory()));
     operation->isLoad = false;
     operation->record = record;
     operation->requestedAt = frame_;
@@ -292,7 +297,10 @@ void SceneManager::Advance() {
 
 bool SceneManager::UnloadOthers(const std::shared_ptr<detail::SceneRecord>& keep) {
     bool any = false;
-    for (const auto& other : std::vector(scenes_)) {
+    // A copy: unloading edits the list.
+    const std::pmr::vector<std::shared_ptr<detail::SceneRecord>> all(scenes_.begin(), scenes_.end(),
+                                                                     &ObjectMemory());
+    for (const auto& other : all) {
         if (other != keep && (other->state == State::Loaded || other->state == State::Unloading)) {
             UnloadNow(other);
             any = true;
@@ -311,7 +319,9 @@ bool SceneManager::BuildScene(detail::SceneOperation& operation, bool makeActive
         // Made first, so that the extra bindings of this load are never left for another scene.
         record->container = project_.CreateSceneContainer();
         operation.builder(scene);
-        for (di::Installer* installer : scene.FindObjectsOfType<di::Installer>(true)) {
+        const auto installers = installers_.Borrow();
+        scene.FindObjectsOfType<di::Installer>(true, *installers);
+        for (di::Installer* installer : *installers) {
             record->container->Install(*installer);
         }
         record->container->Start();

@@ -5,11 +5,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/scene/Object.h"
+#include "engine/util/ObjectMemory.h"
+#include "engine/util/ScratchVectors.h"
 
 namespace engine {
 
@@ -19,7 +22,8 @@ class Scene;
 class SceneObject;
 namespace di {
 class Container;
-}
+class Installer;
+}  // namespace di
 
 // Single: the loaded scene replaces every open scene (the persistent one stays). Additive: it joins them.
 enum class LoadSceneMode { Single, Additive };
@@ -35,7 +39,15 @@ class ListenerList {
 public:
     using Id = std::uint64_t;
     Id Add(std::function<void(Args...)> listener) {
-        items_.push_back({++lastId_, std::move(listener)});
+        // Shared, so a call holds its listener without copying it (a copy may allocate); in the object
+        // memory, as the scene loads that add and remove them.
+        using Call = std::function<void(Args...)>;
+        std::shared_ptr<const Call> held;
+        if (listener) {
+            held = std::allocate_shared<const Call>(std::pmr::polymorphic_allocator<Call>(&ObjectMemory()),
+                                                    std::move(listener));
+        }
+        items_.push_back({++lastId_, std::move(held)});
         return lastId_;
     }
     void Remove(Id id);
@@ -44,7 +56,7 @@ public:
 private:
     struct Item {
         Id id;
-        std::function<void(Args...)> call;  // empty once removed
+        std::shared_ptr<const std::function<void(Args...)>> call;  // empty once removed
     };
     std::vector<Item> items_;
     Id lastId_ = 0;
@@ -216,8 +228,9 @@ private:
     detail::ListenerList<SceneHandle, LoadSceneMode> loaded_;
     detail::ListenerList<SceneHandle> unloaded_;
     detail::ListenerList<SceneHandle, std::string> failed_;
-    int frame_ = 0;                // Advance calls so far
-    std::uint64_t frameHook_ = 0;  // the engine's frame hook that advances it
+    ScratchVectors<di::Installer*> installers_;  // a building scene's, kept for the next load
+    int frame_ = 0;                              // Advance calls so far
+    std::uint64_t frameHook_ = 0;                // the engine's frame hook that advances it
 };
 
 }  // namespace engine

@@ -64,6 +64,9 @@ public:
     T* GetComponent() const;
     template <class T>
     std::vector<T*> GetComponents() const;
+    // The same, appended to `found`.
+    template <class T>
+    void GetComponents(std::vector<T*>& found) const;
     // This object and its descendants in pre-order; objects inactive in the hierarchy are skipped
     // unless includeInactive.
     template <class T>
@@ -126,12 +129,17 @@ T* SceneObject::GetComponent() const {
 template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> found;
+    GetComponents(found);
+    return found;
+}
+
+template <class T>
+void SceneObject::GetComponents(std::vector<T*>& found) const {
     for (const auto& component : components_) {
         if (auto* match = ComponentCast<T>(component.get())) {
             found.push_back(match);
         }
     }
-    return found;
 }
 
 // Calls visit(T&) for the components of this subtree until it returns true; tells whether it did.

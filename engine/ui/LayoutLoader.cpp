@@ -69,6 +69,11 @@ const LayoutTemplate& ReadOnce(std::string_view resourcePath) {
 
 }  // namespace
 
+const std::string& LoadedLayout::file() const {
+    static const std::string none;
+    return filePath ? *filePath : none;
+}
+
 SceneObject* LoadedLayout::Find(std::string_view name) const {
     SceneObject* object = root.get();
     if (object == nullptr) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,9 +29,13 @@ public:
 struct LoadedLayout {
     Ref<SceneObject> root;
     Canvas* canvas = nullptr;
-    std::string file;
+    // The file's path, shared with its template (a screen is built again with every scene load).
+    std::shared_ptr<const std::string> filePath;
     // Every problem, each naming the file, the field and the element; each was also logged.
     std::vector<AssetError> errors;
+
+    // The file's path; empty for a layout that was never built.
+    const std::string& file() const;
 
     // The first element of that name below the root (depth first, inactive ones too), or the one
     // at a path of names from the root ("Settings/Label") for names used more than once; nullptr

@@ -238,7 +238,7 @@ struct CanvasRecipe {
 }  // namespace
 
 struct LayoutTemplate::Recipe {
-    std::string file;
+    std::shared_ptr<const std::string> file;
     CanvasRecipe canvas;
     std::vector<ElementRecipe> elements;
     // The file's problems before its first element and with the canvas.
@@ -814,20 +814,21 @@ private:
 
     void BuildText(const ElementRecipe& e, SceneObject& object) {
         auto& text = object.AddComponent<Text>();
-        std::string value = e.text;
         if (e.key) {
             text.localizationKey(*e.key);
-            if (keys_ != nullptr) {
-                if (std::optional<std::string> localized = keys_->Lookup(*e.key)) {
-                    value = std::move(*localized);
-                } else {
-                    Error(asset::JoinPath(e.at, "key"), e.path,
-                          fmt::format("no text for the localization key '{}'; showing the key", *e.key));
-                    value = "[" + *e.key + "]";
-                }
-            }
         }
-        text.text(std::move(value));
+        // The file's text only where no localization replaces it.
+        if (e.key && keys_ != nullptr) {
+            if (std::optional<std::string> localized = keys_->Lookup(*e.key)) {
+                text.text(std::move(*localized));
+            } else {
+                Error(asset::JoinPath(e.at, "key"), e.path,
+                      fmt::format("no text for the localization key '{}'; showing the key", *e.key));
+                text.text("[" + *e.key + "]");
+            }
+        } else {
+            text.text(e.text);
+        }
         if (e.font) {
             text.font(*e.font);
         }
@@ -900,12 +901,12 @@ LayoutTemplate& LayoutTemplate::operator=(LayoutTemplate&&) noexcept = default;
 LayoutTemplate::~LayoutTemplate() = default;
 
 const std::string& LayoutTemplate::file() const {
-    return recipe_->file;
+    return *recipe_->file;
 }
 
 LayoutTemplate LayoutTemplate::Parse(std::string_view text, std::string file, std::string defaultName) {
     auto recipe = std::make_unique<Recipe>();
-    recipe->file = std::move(file);
+    recipe->file = std::make_shared<const std::string>(std::move(file));
     recipe->canvas.name = std::move(defaultName);
     json root;
     try {
@@ -913,10 +914,10 @@ LayoutTemplate LayoutTemplate::Parse(std::string_view text, std::string file, st
     } catch (const json::exception& error) {
         // Not only parse_error: a number too large for a double ("9E999999") is an out_of_range.
         recipe->errors.emplace_back(
-            recipe->file, "", fmt::format("malformed JSON: {}", asset::WithoutLibraryTag(error.what())));
+            *recipe->file, "", fmt::format("malformed JSON: {}", asset::WithoutLibraryTag(error.what())));
         return LayoutTemplate(std::move(recipe));
     }
-    const Reader reader(recipe->file);
+    const Reader reader(*recipe->file);
     if (!root.is_object()) {
         reader.Error(recipe->errors, "", "", "expected an object with \"canvas\" and \"elements\"");
         return LayoutTemplate(std::move(recipe));
@@ -936,7 +937,7 @@ LayoutTemplate LayoutTemplate::Parse(std::string_view text, std::string file, st
 
 LayoutTemplate LayoutTemplate::Unreadable(AssetError problem, std::string defaultName) {
     auto recipe = std::make_unique<Recipe>();
-    recipe->file = problem.file();
+    recipe->file = std::make_shared<const std::string>(problem.file());
     recipe->canvas.name = std::move(defaultName);
     recipe->errors.push_back(std::move(problem));
     return LayoutTemplate(std::move(recipe));
@@ -945,11 +946,11 @@ LayoutTemplate LayoutTemplate::Unreadable(AssetError problem, std::string defaul
 LoadedLayout LayoutTemplate::Instantiate(Scene& scene, UiSystem& ui, const TextKeyLookup* keys,
                                          Transform* parent) const {
     LoadedLayout layout;
-    layout.file = recipe_->file;
+    layout.filePath = recipe_->file;
     layout.errors = recipe_->errors;
     {
         Engine::AwakeBatch batch(scene.engine());
-        Builder builder(scene, ui, keys, recipe_->file, layout.errors);
+        Builder builder(scene, ui, keys, *recipe_->file, layout.errors);
         Canvas& canvas = builder.BuildCanvas(recipe_->canvas, parent);
         layout.canvas = &canvas;
         layout.root = canvas.gameObject();

@@ -70,6 +70,31 @@ TEST(DesignerEventSubscriptionTest, ACopyOfTheEventKeepsTheListenerTheHandleNoLo
     EXPECT_EQ(calls, 1);
 }
 
+TEST(DesignerEventSubscriptionTest,
+     AListenerAddedDuringAnInvokeOrAfterACopyReachesOnlyItsEventFromTheNextInvoke) {
+    DesignerEvent<> event;
+    std::vector<std::string> calls;
+    bool added = false;
+    event.AddListener([&] {
+        calls.push_back("first");
+        if (!added) {
+            added = true;
+            event.AddListener([&] { calls.push_back("added"); });
+        }
+    });
+    event.Invoke();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+    const DesignerEvent<> copy = event;
+    event.AddPersistentListener([&] { calls.push_back("designer"); });
+    event.AddListener([&] { calls.push_back("late"); });
+    calls.clear();
+    event.Invoke();
+    EXPECT_EQ(calls, (std::vector<std::string>{"designer", "first", "added", "late"}));
+    calls.clear();
+    copy.Invoke();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "added"}));
+}
+
 TEST(SubscriptionTest, EndsOnceAtMostAndNotAfterItsEventIsGone) {
     auto alive = std::make_shared<int>(0);
     int ends = 0;

@@ -151,6 +151,7 @@ TEST_F(LayoutFiles, ABrokenElementNamesTheFileAndTheElementAndShowsAPlaceholder)
         {"type": "rect"}
       ]})");
     const std::string file = (data / "UI/Broken.json").string();
+    EXPECT_EQ(layout.file(), file);
     std::vector<std::string> texts;
     for (const AssetError& error : layout.errors) {
         EXPECT_EQ(error.file(), file);
@@ -251,6 +252,9 @@ TEST_F(LayoutFiles, ALoadAgainBuildsTheSameScreenWithTheBuildsOwnTextsAndSprites
     // Text read in one go gives the screen and problems the file gives.
     const LoadedLayout parsed = ParseLayout(scene, json, (data / "UI/Menu.json").string(), ui, &keys);
     EXPECT_EQ(fields(parsed), again);
+    // The screen still names its file after the template made from the text is gone.
+    EXPECT_EQ(parsed.file(), (data / "UI/Menu.json").string());
+    EXPECT_EQ(LoadedLayout().file(), "");
 }
 
 TEST_F(LayoutFiles, AMissingOrMalformedFileGivesAnEmptyCanvas) {
