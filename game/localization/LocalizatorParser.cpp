@@ -462,6 +462,7 @@ bool LocalizatorParser::Parse(LocalizatorDictionary& result) const {
     std::string textCell;
     std::string textText;
     std::string_view key;
+    std::uint32_t keyHash = 0;
 
     const auto readText = [&reader](const CellReader::Cell& read, std::string& cellScratch,
                                     std::string& textScratch) {
@@ -486,8 +487,9 @@ bool LocalizatorParser::Parse(LocalizatorDictionary& result) const {
             }
         } else if (column == 1) {
             key = readText(cell, keyCell, keyText);
+            keyHash = TextIndex::Hash(key);
         } else if (column >= 2 && column < headerCells) {
-            columnTables[column]->TryAdd(key, readText(cell, textCell, textText));
+            columnTables[column]->TryAdd(key, keyHash, readText(cell, textCell, textText));
         }
         if (!cell.rowEnd) {
             continue;

@@ -22,15 +22,18 @@ std::string_view LocalizatorTable::at(std::string_view key) const {
     throw std::out_of_range("no text for key '" + std::string(key) + "'");
 }
 
-bool LocalizatorTable::TryAdd(std::string_view key, std::string_view text) {
-    const std::uint32_t hash = TextIndex::Hash(key);
-    if (index_.Find(key, hash, [this](std::uint32_t number) { return KeyAt(number); }) != TextIndex::kMissing) {
-        return false;
-    }
+bool LocalizatorTable::TryAdd(std::string_view key, std::uint32_t keyHash, std::string_view text) {
+    const auto keyOf = [this](std::uint32_t number) { return KeyAt(number); };
     if (chars_.size() + key.size() + text.size() > std::numeric_limits<std::uint32_t>::max()) {
+        if (index_.Find(key, keyHash, keyOf) != TextIndex::kMissing) {
+            return false;
+        }
         throw std::length_error("localization table larger than 4 GB");
     }
-    index_.Insert(hash, static_cast<std::uint32_t>(entries_.size()));
+    if (index_.FindOrInsert(key, keyHash, static_cast<std::uint32_t>(entries_.size()), keyOf) !=
+        TextIndex::kMissing) {
+        return false;
+    }
     entries_.push_back({static_cast<std::uint32_t>(chars_.size()), static_cast<std::uint32_t>(key.size()),
                         static_cast<std::uint32_t>(text.size())});
     chars_.append(key).append(text);

@@ -69,7 +69,11 @@ public:
 
     // Adds the key with its text when the key is new; an existing key keeps its text and its place.
     // Returns whether it was added.
-    bool TryAdd(std::string_view key, std::string_view text);
+    bool TryAdd(std::string_view key, std::string_view text) {
+        return TryAdd(key, TextIndex::Hash(key), text);
+    }
+    // The same with the key's TextIndex::Hash, for a caller that adds one key to several tables.
+    bool TryAdd(std::string_view key, std::uint32_t keyHash, std::string_view text);
 
     // Same keys with the same texts in the same order.
     friend bool operator==(const LocalizatorTable& a, const LocalizatorTable& b);
@@ -77,7 +81,8 @@ public:
 private:
     value_type EntryAt(std::size_t index) const {
         const Entry& entry = entries_[index];
-        return {KeyAt(index), std::string_view(chars_).substr(entry.keyOffset + entry.keyLength, entry.textLength)};
+        return {KeyAt(index),
+                std::string_view(chars_).substr(entry.keyOffset + entry.keyLength, entry.textLength)};
     }
     std::string_view KeyAt(std::size_t index) const {
         return std::string_view(chars_).substr(entries_[index].keyOffset, entries_[index].keyLength);

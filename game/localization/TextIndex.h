@@ -43,6 +43,25 @@ public:
         Place({hash, entry});
     }
 
+    // Find, and when the key is missing, Insert of `entry` in the same walk over the slots.
+    template <class KeyOf>
+    std::uint32_t FindOrInsert(std::string_view key, std::uint32_t hash, std::uint32_t entry,
+                               const KeyOf& keyOf) {
+        if (2 * (count_ + 1) > slots_.size()) {
+            Grow();
+        }
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t slot = hash & mask;
+        for (; slots_[slot].entry != kMissing; slot = (slot + 1) & mask) {
+            if (slots_[slot].hash == hash && keyOf(slots_[slot].entry) == key) {
+                return slots_[slot].entry;
+            }
+        }
+        slots_[slot] = {hash, entry};
+        ++count_;
+        return kMissing;
+    }
+
 private:
     struct Slot {
         std::uint32_t hash = 0;
