@@ -1,21 +1,17 @@
 #include "game/localization/LocalizatorParser.h"
 
 #include "game/core/Log.h"
+#include "game/localization/TableBytes.h"
 
 #include <fmt/format.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace game {
 
@@ -25,6 +21,7 @@ constexpr std::string_view kNewlineMarker = "[Newline]";
 constexpr std::string_view kQuotedComma = "[comma]";
 constexpr std::string_view kQuotedNewline = "[newline]";
 constexpr char kRowBreak = '\n';
+constexpr std::size_t kSampleRows = 64;  // rows read before the tables make room for the rest
 
 // Position of the byte at or after `from`, or npos; memchr keeps the long runs between special
 // bytes cheap.
@@ -164,46 +161,6 @@ void AppendRowBreakForm(std::string_view text, std::string& out) {
     out.resize(write);
 }
 
-// The bytes at which the table's reading changes: the cell and row separators, the quote, the line
-// feed that the first stage drops and the bracket that opens a marker.
-constexpr bool IsSpecial(char byte) {
-    return byte == ',' || byte == '"' || byte == '\r' || byte == '\n' || byte == '[';
-}
-
-constexpr std::array<bool, 256> kSpecial = [] {
-    std::array<bool, 256> table{};
-    for (int byte = 0; byte < 256; ++byte) {
-        table[static_cast<std::size_t>(byte)] = IsSpecial(static_cast<char>(byte));
-    }
-    return table;
-}();
-
-// The first special byte at or after `at`, or `end`. Texts run for dozens to thousands of bytes
-// between them, so sixteen bytes are compared at a time where the processor can.
-const char* FindSpecial(const char* at, const char* end) {
-#if defined(__SSE2__)
-    const __m128i comma = _mm_set1_epi8(',');
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i bracket = _mm_set1_epi8('[');
-    for (; end - at >= 16; at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i hits =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, quote)),
-                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
-                                      _mm_cmpeq_epi8(bytes, bracket)));
-        if (const int mask = _mm_movemask_epi8(hits)) {
-            return at + __builtin_ctz(static_cast<unsigned>(mask));
-        }
-    }
-#endif
-    while (at != end && !kSpecial[static_cast<unsigned char>(*at)]) {
-        ++at;
-    }
-    return at;
-}
-
 // Reads a table cell by cell in one pass over its bytes, with the first two stages applied on the
 // way: line feeds are dropped, carriage returns and "[Newline]" end rows, and quoted spans (found
 // as the quoted-cell stage finds them in the row-break form) split nothing. Most cells are read in
@@ -307,6 +264,9 @@ public:
                    : cell.form == Cell::Form::kBuilt && Text(cell, false, scratch).empty();
     }
 
+    // How many of the table's bytes have been read.
+    std::size_t Consumed() const { return std::min(next_, text_.size()); }
+
 private:
     struct Span {
         std::size_t open = 0;  // the quotes' positions
@@ -314,7 +274,7 @@ private:
     };
 
     std::size_t Find(std::size_t from) const {
-        return static_cast<std::size_t>(FindSpecial(text_.data() + from, end_) - text_.data());
+        return static_cast<std::size_t>(FindTableSpecialByte(text_.data() + from, end_) - text_.data());
     }
 
     void EndCell(Cell& cell, std::size_t end, std::size_t next, bool rowEnd) {
@@ -351,7 +311,7 @@ private:
         if (first == text_.size()) {
             return std::string_view::npos;
         }
-        asItStands = first == open + 1 && (text_[first] == ',' || !IsSpecial(text_[first]));
+        asItStands = first == open + 1 && (text_[first] == ',' || !IsTableSpecialByte(text_[first]));
         for (std::size_t at = Find(first + 1); at != text_.size(); at = Find(at + 1)) {
             if (text_[at] == '"') {
                 return at;
@@ -403,7 +363,7 @@ private:
 }  // namespace
 
 LocalizatorParser::LocalizatorParser(std::string name, std::string text)
-    : name_(std::move(name)), text_(std::move(text)) {}
+    : name_(std::move(name)), text_(std::make_shared<const std::string>(std::move(text))) {}
 
 std::string LocalizatorParser::ReplaceMarkers(std::string_view text) {
     std::string out;
@@ -449,7 +409,8 @@ std::string LocalizatorParser::ReplaceQuotedCells(std::string_view text) {
 
 bool LocalizatorParser::Parse(LocalizatorDictionary& result) const {
     result = LocalizatorDictionary();
-    CellReader reader(text_);
+    const std::string_view text = *text_;
+    CellReader reader(text);
     CellReader::Cell cell;
 
     bool error = false;
@@ -478,7 +439,8 @@ bool LocalizatorParser::Parse(LocalizatorDictionary& result) const {
         if (header) {
             if (column >= 2) {
                 const std::string_view language = TrimWhitespace(reader.Text(cell, true, textCell));
-                if (!result.TryAdd(language, LocalizatorTable()).second) {
+                // The tables keep the table's text and their texts in place where they can.
+                if (!result.TryAdd(language, LocalizatorTable(text_)).second) {
                     Log::Error(fmt::format("Localizator Parser error. Duplicated language {} in file {}",
                                            language, name_));
                     error = true;
@@ -501,15 +463,21 @@ bool LocalizatorParser::Parse(LocalizatorDictionary& result) const {
         }
         ++rowNumber;
         if (header) {
-            // Languages are all in place now, so the tables no longer move. Each language holds
-            // about its share of the table's bytes, with the keys again.
+            // Languages are all in place now, so the tables no longer move.
             headerCells = cells;
             columnTables.assign(cells, nullptr);
             for (std::size_t j = 2; j < cells; ++j) {
                 columnTables[j] = result.Find(languages[j - 2]);
-                columnTables[j]->Reserve(2 * text_.size() / (cells - 1));
             }
             continue;
+        }
+        if (static_cast<std::size_t>(rowNumber) == kSampleRows) {
+            // The rows so far tell about how many the table holds; room for them now spares the
+            // tables' entries and index a dozen rounds of growing and copying.
+            const std::size_t expected = kSampleRows * text.size() / reader.Consumed();
+            for (std::size_t j = 2; j < headerCells; ++j) {
+                columnTables[j]->Reserve(expected + expected / 8);
+            }
         }
         if (cells < 2) {
             Log::Error(

@@ -62,6 +62,17 @@ public:
         return kMissing;
     }
 
+    // Makes room for this many entries without growing again.
+    void Reserve(std::size_t entries) {
+        std::size_t size = slots_.empty() ? 16 : slots_.size();
+        while (size < 2 * entries) {
+            size *= 2;
+        }
+        if (size > slots_.size()) {
+            Rehash(size);
+        }
+    }
+
 private:
     struct Slot {
         std::uint32_t hash = 0;
@@ -77,8 +88,10 @@ private:
         slots_[at] = slot;
     }
 
-    void Grow() {
-        std::vector<Slot> old(slots_.empty() ? 16 : 2 * slots_.size());
+    void Grow() { Rehash(slots_.empty() ? 16 : 2 * slots_.size()); }
+
+    void Rehash(std::size_t size) {
+        std::vector<Slot> old(size);
         old.swap(slots_);
         for (const Slot& slot : old) {
             if (slot.entry != kMissing) {
