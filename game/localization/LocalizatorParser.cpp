@@ -172,7 +172,7 @@ public:
         enum class Form {
             kPlain,    // the bytes [begin, end) as they stand
             kOneSpan,  // one quoted span and nothing else, with nothing to change inside
-            kBuilt,    // anything else: built from the bytes and `spans`
+            kBuilt,    // anything else, built from its bytes when asked for
         };
         std::size_t begin = 0;
         std::size_t end = 0;
@@ -473,10 +473,13 @@ bool LocalizatorParser::Parse(LocalizatorDictionary& result) const {
         }
         if (static_cast<std::size_t>(rowNumber) == kSampleRows) {
             // The rows so far tell about how many the table holds; room for them now spares the
-            // tables' entries and index a dozen rounds of growing and copying.
+            // tables' entries and index a dozen rounds of growing and copying. The guess stays
+            // below one key per 16 bytes, so a table that starts with short rows cannot make the
+            // index larger than the table itself.
             const std::size_t expected = kSampleRows * text.size() / reader.Consumed();
+            const std::size_t keys = std::min(expected + expected / 8, text.size() / 16);
             for (std::size_t j = 2; j < headerCells; ++j) {
-                columnTables[j]->Reserve(expected + expected / 8);
+                columnTables[j]->Reserve(keys);
             }
         }
         if (cells < 2) {
