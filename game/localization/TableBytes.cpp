@@ -48,13 +48,24 @@ const char* FindSse2(const char* at, const char* end) {
 }
 
 // Most x86-64 processors in use have AVX2; the build targets the baseline, so it is chosen at run time.
+// Non-zero where a byte is special. Each special byte has a bit of its own that both the table of
+// its high half and that of its low half select: 1 for LF and CR (0x0A, 0x0D), 2 for the quote and
+// the comma (0x22, 0x2C), 4 for the bracket (0x5B).
 [[gnu::target("avx2")]] inline __m256i SpecialBytes(const char* at) {
+    const __m256i byHigh = _mm256_setr_epi8(1, 0, 2, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
+                                            1, 0, 2, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i byLow = _mm256_setr_epi8(0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 4, 2, 1, 0, 0,  //
+                                           0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 4, 2, 1, 0, 0);
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    return _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(',')),
-                                           _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"'))),
-                           _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r')),
-                                                           _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'))),
-                                           _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('['))));
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
+    return _mm256_and_si256(_mm256_shuffle_epi8(byHigh, high),
+                            _mm256_shuffle_epi8(byLow, _mm256_and_si256(bytes, nibble)));
+}
+
+[[gnu::target("avx2")]] inline std::uint32_t SpecialMask(__m256i special) {
+    return static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpgt_epi8(special, _mm256_setzero_si256())));
 }
 
 [[gnu::target("avx2")]] const char* FindAvx2(const char* at, const char* end) {
@@ -64,14 +75,12 @@ const char* FindSse2(const char* at, const char* end) {
         const __m256i high = SpecialBytes(at + 32);
         const __m256i either = _mm256_or_si256(low, high);
         if (!_mm256_testz_si256(either, either)) {
-            const auto mask =
-                static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
-                static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
+            const std::uint64_t mask = SpecialMask(low) | std::uint64_t{SpecialMask(high)} << 32;
             return at + __builtin_ctzll(mask);
         }
     }
     for (; end - at >= 32; at += 32) {
-        if (const auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(SpecialBytes(at)))) {
+        if (const std::uint32_t mask = SpecialMask(SpecialBytes(at))) {
             return at + __builtin_ctz(mask);
         }
     }

@@ -10,7 +10,19 @@ namespace {
 TEST(TableBytes, SpecialBytesAreExactlyTheFive) {
     for (int byte = 0; byte < 256; ++byte) {
         const char c = static_cast<char>(byte);
-        EXPECT_EQ(IsTableSpecialByte(c), c == ',' || c == '"' || c == '\r' || c == '\n' || c == '[') << byte;
+        const bool special = c == ',' || c == '"' || c == '\r' || c == '\n' || c == '[';
+        EXPECT_EQ(IsTableSpecialByte(c), special) << byte;
+        // The byte in every place of every step of the search.
+        for (std::size_t length = 1; length <= 130; ++length) {
+            const std::string run(length, c);
+            ASSERT_EQ(FindTableSpecialByte(run.data(), run.data() + length),
+                      run.data() + (special ? 0 : length))
+                << byte << " x " << length;
+            const std::string last = std::string(length - 1, 'a') + c;
+            ASSERT_EQ(FindTableSpecialByte(last.data(), last.data() + length),
+                      last.data() + (special ? length - 1 : length))
+                << byte << " after " << length - 1;
+        }
     }
 }
 
