@@ -50,6 +50,14 @@ bool IsWhitespace(UChar32 c) {
 // spaces, ...) removed; a malformed UTF-8 sequence is not white space. A line feed is kept: inside a
 // cell it can only be a quoted line break, which the table's own markers keep from trimming.
 std::string_view TrimWhitespace(std::string_view text) {
+    // Most cells begin and end with an ASCII character that is not white space.
+    const auto asciiInk = [](char byte) {
+        const auto c = static_cast<unsigned char>(byte);
+        return c < 0x80 && !IsWhitespace(c);
+    };
+    if (text.empty() || (asciiInk(text.front()) && asciiInk(text.back()))) {
+        return text;
+    }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     std::int32_t start = 0;
     std::int32_t end = static_cast<std::int32_t>(text.size());
@@ -181,7 +189,8 @@ public:
         bool rowEnd = false;   // the cell is the last of its row
     };
 
-    explicit CellReader(std::string_view text) : text_(text), end_(text.data() + text.size()) {}
+    explicit CellReader(std::string_view text)
+        : text_(text), end_(text.data() + text.size()), noneFrom_(text.size()) {}
 
     // Reads the next cell; false after the table's last.
     bool Next(Cell& cell) {
@@ -273,8 +282,26 @@ private:
         std::size_t close = 0;
     };
 
-    std::size_t Find(std::size_t from) const {
-        return static_cast<std::size_t>(FindTableSpecialByte(text_.data() + from, end_) - text_.data());
+    // The first special byte at or after `from`, or the text's size. The group of 64 bytes last
+    // looked at is kept, so the other special bytes in it cost no second look.
+    std::size_t Find(std::size_t from) {
+        while (from < noneFrom_) {
+            if (from < groupStart_ || from - groupStart_ >= 64) {
+                std::uint64_t mask = 0;
+                const char* group = FindTableSpecialBytes(text_.data() + from, end_, mask);
+                if (group == end_) {
+                    noneFrom_ = from;
+                    break;
+                }
+                groupStart_ = static_cast<std::size_t>(group - text_.data());
+                groupMask_ = mask;
+            }
+            if (const std::uint64_t ahead = groupMask_ & (~std::uint64_t{0} << (from - groupStart_))) {
+                return groupStart_ + static_cast<std::size_t>(__builtin_ctzll(ahead));
+            }
+            from = groupStart_ + 64;
+        }
+        return text_.size();
     }
 
     void EndCell(Cell& cell, std::size_t end, std::size_t next, bool rowEnd) {
@@ -303,7 +330,7 @@ private:
     // closes at the first quote after the first byte that is not a line feed. `asItStands` is
     // cleared when the span's inside differs from its bytes in a data cell: it holds a quote, a
     // line break or a bracket, or starts with a dropped line feed.
-    std::size_t CloseOfSpan(std::size_t open, bool& asItStands) const {
+    std::size_t CloseOfSpan(std::size_t open, bool& asItStands) {
         std::size_t first = open + 1;
         while (first < text_.size() && text_[first] == '\n') {
             ++first;
@@ -355,6 +382,9 @@ private:
 
     std::string_view text_;
     const char* end_;
+    std::size_t groupStart_ = std::string_view::npos;  // the group last looked at; npos before the first
+    std::uint64_t groupMask_ = 0;                      // its special bytes
+    std::size_t noneFrom_;                             // no special byte from here on
     std::size_t next_ = 0;     // where the next cell starts; past the end after the last
     bool spansOver_ = false;   // a quote never closed, so quotes open no more spans
     std::vector<Span> spans_;  // those of the cell just read

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -20,34 +19,26 @@ constexpr std::array<bool, 256> kSpecial = [] {
     return table;
 }();
 
-const char* FindOneByOne(const char* at, const char* end) {
-    while (at != end && !kSpecial[static_cast<unsigned char>(*at)]) {
-        ++at;
+// The mask of up to 64 bytes, one by one.
+std::uint64_t MaskOneByOne(const char* at, const char* end) {
+    std::uint64_t mask = 0;
+    for (std::ptrdiff_t i = 0; i < 64 && i < end - at; ++i) {
+        mask |= std::uint64_t{kSpecial[static_cast<unsigned char>(at[i])]} << i;
     }
-    return at;
+    return mask;
 }
 
-#if defined(__SSE2__)
-const char* FindSse2(const char* at, const char* end) {
-    const __m128i comma = _mm_set1_epi8(',');
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i bracket = _mm_set1_epi8('[');
-    for (; end - at >= 16; at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i hits =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, quote)),
-                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
-                                      _mm_cmpeq_epi8(bytes, bracket)));
-        if (const int mask = _mm_movemask_epi8(hits)) {
-            return at + __builtin_ctz(static_cast<unsigned>(mask));
+const char* FindOneByOne(const char* at, const char* end, std::uint64_t& mask) {
+    for (; end - at >= 64; at += 64) {
+        if ((mask = MaskOneByOne(at, end)) != 0) {
+            return at;
         }
     }
-    return FindOneByOne(at, end);
+    mask = MaskOneByOne(at, end);
+    return mask != 0 ? at : end;
 }
 
-// Most x86-64 processors in use have AVX2; the build targets the baseline, so it is chosen at run time.
+#if defined(__x86_64__) || defined(__i386__)
 // Non-zero where a byte is special. Each special byte has a bit of its own that both the table of
 // its high half and that of its low half select: 1 for LF and CR (0x0A, 0x0D), 2 for the quote and
 // the comma (0x22, 0x2C), 4 for the bracket (0x5B).
@@ -68,23 +59,19 @@ const char* FindSse2(const char* at, const char* end) {
         _mm256_movemask_epi8(_mm256_cmpgt_epi8(special, _mm256_setzero_si256())));
 }
 
-[[gnu::target("avx2")]] const char* FindAvx2(const char* at, const char* end) {
-    // Long texts are passed 64 bytes at a time, with one test for both halves.
+// Most x86-64 processors in use have AVX2; the build targets the baseline, so it is chosen at run
+// time. Others (and other processors, until they get a vector search of their own) go one by one.
+[[gnu::target("avx2")]] const char* FindAvx2(const char* at, const char* end, std::uint64_t& mask) {
     for (; end - at >= 64; at += 64) {
         const __m256i low = SpecialBytes(at);
         const __m256i high = SpecialBytes(at + 32);
         const __m256i either = _mm256_or_si256(low, high);
         if (!_mm256_testz_si256(either, either)) {
-            const std::uint64_t mask = SpecialMask(low) | std::uint64_t{SpecialMask(high)} << 32;
-            return at + __builtin_ctzll(mask);
+            mask = SpecialMask(low) | std::uint64_t{SpecialMask(high)} << 32;
+            return at;
         }
     }
-    for (; end - at >= 32; at += 32) {
-        if (const std::uint32_t mask = SpecialMask(SpecialBytes(at))) {
-            return at + __builtin_ctz(mask);
-        }
-    }
-    return FindSse2(at, end);
+    return FindOneByOne(at, end, mask);
 }
 
 const bool kAvx2 = [] {
@@ -95,11 +82,11 @@ const bool kAvx2 = [] {
 
 }  // namespace
 
-const char* FindTableSpecialByte(const char* at, const char* end) {
-#if defined(__SSE2__)
-    return kAvx2 ? FindAvx2(at, end) : FindSse2(at, end);
+const char* FindTableSpecialBytes(const char* at, const char* end, std::uint64_t& mask) {
+#if defined(__x86_64__) || defined(__i386__)
+    return kAvx2 ? FindAvx2(at, end, mask) : FindOneByOne(at, end, mask);
 #else
-    return FindOneByOne(at, end);
+    return FindOneByOne(at, end, mask);
 #endif
 }
 

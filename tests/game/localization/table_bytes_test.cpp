@@ -2,34 +2,47 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace game {
 namespace {
+
+// The offsets of the special bytes in `text` as the search hands them out, group by group.
+std::string Found(const std::string& text) {
+    std::string offsets;
+    const char* end = text.data() + text.size();
+    std::uint64_t mask = 0;
+    for (const char* at = text.data(); at < end && (at = FindTableSpecialBytes(at, end, mask)) != end;
+         at += 64) {
+        for (int i = 0; i < 64; ++i) {
+            if ((mask >> i & 1) != 0) {
+                offsets += std::to_string(at + i - text.data()) + " ";
+            }
+        }
+    }
+    return offsets;
+}
 
 TEST(TableBytes, SpecialBytesAreExactlyTheFive) {
     for (int byte = 0; byte < 256; ++byte) {
         const char c = static_cast<char>(byte);
         const bool special = c == ',' || c == '"' || c == '\r' || c == '\n' || c == '[';
         EXPECT_EQ(IsTableSpecialByte(c), special) << byte;
-        // The byte in every place of every step of the search.
-        for (std::size_t length = 1; length <= 130; ++length) {
-            const std::string run(length, c);
-            ASSERT_EQ(FindTableSpecialByte(run.data(), run.data() + length),
-                      run.data() + (special ? 0 : length))
-                << byte << " x " << length;
-            const std::string last = std::string(length - 1, 'a') + c;
-            ASSERT_EQ(FindTableSpecialByte(last.data(), last.data() + length),
-                      last.data() + (special ? length - 1 : length))
-                << byte << " after " << length - 1;
+        // The byte in every place of a group and of the shorter last one.
+        for (std::size_t length = 1; length <= 140; length += 1) {
+            std::string expected;
+            for (std::size_t i = 0; special && i < length; ++i) {
+                expected += std::to_string(i) + " ";
+            }
+            ASSERT_EQ(Found(std::string(length, c)), expected) << byte << " x " << length;
         }
     }
 }
 
-TEST(TableBytes, FindsTheFirstSpecialAtEveryOffsetAndLength) {
-    // Lengths and offsets around the 16-, 32- and 64-byte steps of the search, over filler that
-    // holds the bytes next to the special ones and bytes of multi-byte UTF-8.
-    const std::string filler = "a\x0b\x0c+-!#Z\\]\x80\xff\xd0\x96 ";
+TEST(TableBytes, FindsEverySpecialAtEveryOffsetAndLength) {
+    // Filler that holds the bytes next to the special ones and bytes of multi-byte UTF-8.
+    const std::string filler = "a\x0b\x0c+-!#Z\\]\x80\xff\xd0\x96 \x1a\x2d\x4b";
     for (const char special : {',', '"', '\r', '\n', '['}) {
         for (std::size_t length = 0; length <= 200; ++length) {
             std::string text;
@@ -37,16 +50,16 @@ TEST(TableBytes, FindsTheFirstSpecialAtEveryOffsetAndLength) {
                 text += filler;
             }
             text.resize(length);
-            const char* begin = text.data();
-            ASSERT_EQ(FindTableSpecialByte(begin, begin + length), begin + length) << length;
+            ASSERT_EQ(Found(text), "") << length;
             for (std::size_t at = 0; at < length; ++at) {
                 std::string marked = text;
                 marked[at] = special;
-                if (at + 1 < length) {
-                    marked[length - 1] = special;  // a later one must not be found first
+                std::string expected = std::to_string(at) + " ";
+                if (at + 70 < length) {
+                    marked[at + 70] = special;  // one in a later group too
+                    expected += std::to_string(at + 70) + " ";
                 }
-                ASSERT_EQ(FindTableSpecialByte(marked.data(), marked.data() + length), marked.data() + at)
-                    << int(special) << " at " << at << " of " << length;
+                ASSERT_EQ(Found(marked), expected) << int(special) << " at " << at << " of " << length;
             }
         }
     }
