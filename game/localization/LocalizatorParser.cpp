@@ -295,6 +295,7 @@ private:
                 }
                 groupStart_ = static_cast<std::size_t>(group - text_.data());
                 groupMask_ = mask;
+                from = groupStart_;  // nothing special before the group
             }
             if (const std::uint64_t ahead = groupMask_ & (~std::uint64_t{0} << (from - groupStart_))) {
                 return groupStart_ + static_cast<std::size_t>(__builtin_ctzll(ahead));
