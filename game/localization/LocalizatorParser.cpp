@@ -185,7 +185,7 @@ public:
         std::size_t begin = 0;
         std::size_t end = 0;
         Form form = Form::kPlain;
-        bool bracket = false;  // a plain cell holds a '[', which may open a marker
+        bool bracket = false;  // the cell holds a '[', which may open a marker
         bool rowEnd = false;   // the cell is the last of its row
     };
 
@@ -234,7 +234,7 @@ public:
                 ++at;  // a quote after one that never closed: no span opens any more
             } else {
                 bool asItStands = true;
-                const std::size_t close = CloseOfSpan(at, asItStands);
+                const std::size_t close = CloseOfSpan(at, asItStands, cell.bracket);
                 if (close == std::string_view::npos) {
                     spansOver_ = true;
                     ++at;
@@ -330,8 +330,9 @@ private:
     // span holds at least one byte; a line feed is none, anything else at least one. So the span
     // closes at the first quote after the first byte that is not a line feed. `asItStands` is
     // cleared when the span's inside differs from its bytes in a data cell: it holds a quote, a
-    // line break or a bracket, or starts with a dropped line feed.
-    std::size_t CloseOfSpan(std::size_t open, bool& asItStands) {
+    // line break or a bracket, or starts with a dropped line feed. `bracket` is set when it holds a
+    // '['.
+    std::size_t CloseOfSpan(std::size_t open, bool& asItStands, bool& bracket) {
         std::size_t first = open + 1;
         while (first < text_.size() && text_[first] == '\n') {
             ++first;
@@ -340,11 +341,13 @@ private:
             return std::string_view::npos;
         }
         asItStands = first == open + 1 && (text_[first] == ',' || !IsTableSpecialByte(text_[first]));
+        bracket = bracket || text_[first] == '[';
         for (std::size_t at = Find(first + 1); at != text_.size(); at = Find(at + 1)) {
             if (text_[at] == '"') {
                 return at;
             }
             asItStands = asItStands && text_[at] == ',';
+            bracket = bracket || text_[at] == '[';
         }
         return std::string_view::npos;
     }
@@ -459,9 +462,8 @@ bool LocalizatorParser::Parse(LocalizatorDictionary& result) const {
     const auto readText = [&reader](const CellReader::Cell& read, std::string& cellScratch,
                                     std::string& textScratch) {
         const std::string_view trimmed = TrimWhitespace(reader.Text(read, false, cellScratch));
-        // Only a '[' can open a marker; a span read in place holds none.
-        const bool mayHoldMarker = read.form == CellReader::Cell::Form::kBuilt || read.bracket;
-        return mayHoldMarker ? UnescapeCell(trimmed, textScratch) : trimmed;
+        // Only a '[' of the table's own can open a marker.
+        return read.bracket ? UnescapeCell(trimmed, textScratch) : trimmed;
     };
 
     for (std::size_t nextColumn = 0; reader.Next(cell);) {
