@@ -1,6 +1,7 @@
 #include "game/localization/LocalizatorParser.h"
 
 #include "game/core/Log.h"
+#include "game/localization/TableBytes.h"
 
 #include <fmt/format.h>
 #include <unicode/uchar.h>
@@ -20,6 +21,7 @@ constexpr std::string_view kNewlineMarker = "[Newline]";
 constexpr std::string_view kQuotedComma = "[comma]";
 constexpr std::string_view kQuotedNewline = "[newline]";
 constexpr char kRowBreak = '\n';
+constexpr std::size_t kSampleRows = 64;  // rows read before the tables make room for the rest
 
 // Position of the byte at or after `from`, or npos; memchr keeps the long runs between special
 // bytes cheap.
@@ -48,6 +50,14 @@ bool IsWhitespace(UChar32 c) {
 // spaces, ...) removed; a malformed UTF-8 sequence is not white space. A line feed is kept: inside a
 // cell it can only be a quoted line break, which the table's own markers keep from trimming.
 std::string_view TrimWhitespace(std::string_view text) {
+    // Most cells begin and end with an ASCII character that is not white space.
+    const auto asciiInk = [](char byte) {
+        const auto c = static_cast<unsigned char>(byte);
+        return c < 0x80 && !IsWhitespace(c);
+    };
+    if (text.empty() || (asciiInk(text.front()) && asciiInk(text.back()))) {
+        return text;
+    }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     std::int32_t start = 0;
     std::int32_t end = static_cast<std::int32_t>(text.size());
@@ -117,152 +127,12 @@ void AppendWithMarkers(std::string_view inside, std::string& out) {
     out.append(inside.substr(run));
 }
 
-// Reads the row-break form of a table (the result of stage 1) row by row and cell by cell as the
-// quoted-cell stage leaves it, without building that stage's text: commas and row breaks inside a
-// quoted span split nothing, and a cell holding spans reads with them opened. In data rows the
-// spans' commas and row breaks then stand for themselves, as their markers would after unescaping;
-// in the header they are written as the markers, which header cells keep.
-class TableReader {
-public:
-    struct Cell {
-        std::size_t begin = 0;
-        std::size_t end = 0;
-        std::size_t firstSpan = 0;  // the quoted spans inside the cell: [firstSpan, endSpan)
-        std::size_t endSpan = 0;
-    };
-
-    explicit TableReader(std::string_view text) : text_(text) {
-        for (auto span = LocalizatorParser::FindQuotedSpan(text, 0); span;
-             span = LocalizatorParser::FindQuotedSpan(text, span->position + span->length)) {
-            spans_.push_back(*span);
-        }
-    }
-
-    // Moves to the next row that is not empty; false after the last.
-    bool NextRow() {
-        while (next_ <= text_.size()) {
-            rowBegin_ = next_;
-            rowEnd_ = FindOutside(text_, kRowBreak, rowBegin_, rowSpan_);
-            if (rowEnd_ == std::string_view::npos) {
-                rowEnd_ = text_.size();
-            }
-            next_ = rowEnd_ + 1;
-            if (!EmptyOnceOpened(rowBegin_, rowEnd_)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // The current row's cells, split at every comma outside the spans.
-    void SplitRow(std::vector<Cell>& cells) {
-        cells.clear();
-        const std::string_view row = text_.substr(0, rowEnd_);
-        std::size_t begin = rowBegin_;
-        while (true) {
-            Cell cell{begin, 0, SkipSpansBefore(begin, cellSpan_), 0};
-            cell.end = FindOutside(row, ',', begin, cellSpan_);
-            const bool last = cell.end == std::string_view::npos;
-            if (last) {
-                cell.end = rowEnd_;
-                SkipSpansBefore(rowEnd_, cellSpan_);
-            }
-            cell.endSpan = cellSpan_;
-            cells.push_back(cell);
-            if (last) {
-                return;
-            }
-            begin = cell.end + 1;
-        }
-    }
-
-    // The cell's text with its spans opened; a view of the table when it holds none, else built in
-    // `scratch`.
-    std::string_view CellText(const Cell& cell, bool header, std::string& scratch) const {
-        if (cell.firstSpan == cell.endSpan) {
-            return text_.substr(cell.begin, cell.end - cell.begin);
-        }
-        scratch.clear();
-        std::size_t done = cell.begin;
-        for (std::size_t i = cell.firstSpan; i < cell.endSpan; ++i) {
-            const QuotedSpan& span = spans_[i];
-            scratch.append(text_.substr(done, span.position - done));
-            // Inside, a quote can only be the byte right after the opening one.
-            std::size_t from = span.position + 1;
-            const std::size_t close = span.position + span.length - 1;
-            if (text_[from] == '"') {
-                ++from;
-            }
-            const std::string_view inside = text_.substr(from, close - from);
-            if (header) {
-                AppendWithMarkers(inside, scratch);
-            } else {
-                scratch.append(inside);
-            }
-            done = close + 1;
-        }
-        return scratch.append(text_.substr(done, cell.end - done));
-    }
-
-private:
-    using QuotedSpan = LocalizatorParser::QuotedSpan;
-
-    // Whether the range reads as nothing: it is empty or made only of spans holding just a quote
-    // ("""), which opening removes whole.
-    bool EmptyOnceOpened(std::size_t begin, std::size_t end) const {
-        if (begin == end || text_[begin] != '"') {
-            return begin == end;
-        }
-        auto span = std::lower_bound(spans_.begin(), spans_.end(), begin,
-                                     [](const QuotedSpan& s, std::size_t at) { return s.position < at; });
-        for (std::size_t at = begin; at < end; at += 3, ++span) {
-            if (span == spans_.end() || span->position != at || span->length != 3 || text_[at + 1] != '"') {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // Index of the first span at or after `cursor` that ends after `position`.
-    std::size_t SkipSpansBefore(std::size_t position, std::size_t& cursor) const {
-        while (cursor < spans_.size() && spans_[cursor].position + spans_[cursor].length <= position) {
-            ++cursor;
-        }
-        return cursor;
-    }
-
-    // The next `byte` at or after `from` in `text` that lies outside every span; `cursor` follows.
-    std::size_t FindOutside(std::string_view text, char byte, std::size_t from, std::size_t& cursor) const {
-        std::size_t at = FindByte(text, byte, from);
-        while (at != std::string_view::npos) {
-            SkipSpansBefore(at, cursor);
-            if (cursor == spans_.size() || spans_[cursor].position > at) {
-                break;
-            }
-            at = FindByte(text, byte, spans_[cursor].position + spans_[cursor].length);
-        }
-        return at;
-    }
-
-    std::string_view text_;
-    std::vector<QuotedSpan> spans_;
-    std::size_t next_ = 0;
-    std::size_t rowBegin_ = 0;
-    std::size_t rowEnd_ = 0;
-    std::size_t rowSpan_ = 0;   // span cursor of the row search
-    std::size_t cellSpan_ = 0;  // span cursor of the cell search
-};
-
-}  // namespace
-
-LocalizatorParser::LocalizatorParser(std::string name, std::string text)
-    : name_(std::move(name)), text_(std::move(text)) {}
-
-std::string LocalizatorParser::ReplaceMarkers(std::string_view text) {
+// Appends the row-break form of `text` (the first stage): line feeds dropped, carriage returns and
+// "[Newline]" written as row breaks.
+void AppendRowBreakForm(std::string_view text, std::string& out) {
     // Line feeds go first and carriage returns become row breaks in the same walk; the marker is
     // looked for afterwards, since a dropped line feed may join one ("[New" LF "line]").
-    std::string out;
-    out.reserve(text.size());
+    const std::size_t start = out.size();
     std::size_t done = 0;
     std::size_t nextLf = FindByte(text, '\n', 0);
     std::size_t nextCr = FindByte(text, '\r', 0);
@@ -280,9 +150,9 @@ std::string LocalizatorParser::ReplaceMarkers(std::string_view text) {
     out.append(text.substr(done));
 
     // The marker does not overlap itself, so replacing left to right in place is one pass.
-    std::size_t write = out.find(kNewlineMarker);
+    std::size_t write = out.find(kNewlineMarker, start);
     if (write == std::string::npos) {
-        return out;
+        return;
     }
     std::size_t read = write;
     while (read < out.size()) {
@@ -297,11 +167,247 @@ std::string LocalizatorParser::ReplaceMarkers(std::string_view text) {
         read = marker + kNewlineMarker.size();
     }
     out.resize(write);
+}
+
+// Reads a table cell by cell in one pass over its bytes, with the first two stages applied on the
+// way: line feeds are dropped, carriage returns and "[Newline]" end rows, and quoted spans (found
+// as the quoted-cell stage finds them in the row-break form) split nothing. Most cells are read in
+// place; the few whose text differs from their bytes (spans beside other text, breaks or markers
+// inside a span, dropped line feeds) are built when asked for.
+class CellReader {
+public:
+    struct Cell {
+        enum class Form {
+            kPlain,    // the bytes [begin, end) as they stand
+            kOneSpan,  // one quoted span and nothing else, with nothing to change inside
+            kBuilt,    // anything else, built from its bytes when asked for
+        };
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        Form form = Form::kPlain;
+        bool bracket = false;  // the cell holds a '[', which may open a marker
+        bool rowEnd = false;   // the cell is the last of its row
+    };
+
+    explicit CellReader(std::string_view text)
+        : text_(text), end_(text.data() + text.size()), noneFrom_(text.size()) {}
+
+    // Reads the next cell; false after the table's last.
+    bool Next(Cell& cell) {
+        if (next_ > text_.size()) {
+            return false;
+        }
+        spans_.clear();
+        cell = Cell{next_, 0, Cell::Form::kPlain, false, false};
+        std::size_t at = next_;
+        while (true) {
+            at = Find(at);
+            if (at == text_.size()) {
+                EndCell(cell, at, text_.size() + 1, true);
+                break;
+            }
+            const char byte = text_[at];
+            if (byte == ',') {
+                EndCell(cell, at, at + 1, false);
+                break;
+            }
+            if (byte == '\r') {
+                // The line feed of CR LF would only be dropped at the start of the next cell.
+                EndCell(cell, at, at + 1 < text_.size() && text_[at + 1] == '\n' ? at + 2 : at + 1, true);
+                break;
+            }
+            if (byte == '\n') {
+                if (at == cell.begin) {
+                    ++cell.begin;
+                } else {
+                    cell.form = Cell::Form::kBuilt;
+                }
+                ++at;
+            } else if (byte == '[') {
+                if (const std::size_t markerEnd = NewlineMarkerEnd(at)) {
+                    EndCell(cell, at, markerEnd, true);
+                    break;
+                }
+                cell.bracket = true;
+                ++at;
+            } else if (spansOver_) {
+                ++at;  // a quote after one that never closed: no span opens any more
+            } else {
+                bool asItStands = true;
+                const std::size_t close = CloseOfSpan(at, asItStands, cell.bracket);
+                if (close == std::string_view::npos) {
+                    spansOver_ = true;
+                    ++at;
+                    continue;
+                }
+                const bool alone = cell.form == Cell::Form::kPlain && at == cell.begin && asItStands;
+                cell.form = alone ? Cell::Form::kOneSpan : Cell::Form::kBuilt;
+                spans_.push_back({at, close});
+                at = close + 1;
+            }
+        }
+        if (cell.form == Cell::Form::kOneSpan && cell.end != spans_.front().close + 1) {
+            cell.form = Cell::Form::kBuilt;
+        }
+        return true;
+    }
+
+    // The text of the cell just read as the quoted-cell stage leaves it, where the header's spans
+    // keep their commas and row breaks as markers and a data cell's spans have them as they are
+    // (as unescaping would make them). A view of the table, or of `scratch` when built.
+    std::string_view Text(const Cell& cell, bool header, std::string& scratch) {
+        if (cell.form == Cell::Form::kPlain) {
+            return text_.substr(cell.begin, cell.end - cell.begin);
+        }
+        if (cell.form == Cell::Form::kOneSpan && !header) {
+            return text_.substr(cell.begin + 1, cell.end - cell.begin - 2);
+        }
+        Build(cell, header, scratch);
+        return scratch;
+    }
+
+    // Whether the cell just read holds no text at all once its spans are opened.
+    bool Empty(const Cell& cell, std::string& scratch) {
+        return cell.form == Cell::Form::kPlain
+                   ? cell.begin == cell.end
+                   : cell.form == Cell::Form::kBuilt && Text(cell, false, scratch).empty();
+    }
+
+    // How many of the table's bytes have been read.
+    std::size_t Consumed() const { return std::min(next_, text_.size()); }
+
+private:
+    struct Span {
+        std::size_t open = 0;  // the quotes' positions
+        std::size_t close = 0;
+    };
+
+    // The first special byte at or after `from`, or the text's size. The group of 64 bytes last
+    // looked at is kept, so the other special bytes in it cost no second look.
+    std::size_t Find(std::size_t from) {
+        while (from < noneFrom_) {
+            if (from < groupStart_ || from - groupStart_ >= 64) {
+                std::uint64_t mask = 0;
+                const char* group = FindTableSpecialBytes(text_.data() + from, end_, mask);
+                if (group == end_) {
+                    noneFrom_ = from;
+                    break;
+                }
+                groupStart_ = static_cast<std::size_t>(group - text_.data());
+                groupMask_ = mask;
+                from = groupStart_;  // nothing special before the group
+            }
+            if (const std::uint64_t ahead = groupMask_ & (~std::uint64_t{0} << (from - groupStart_))) {
+                return groupStart_ + static_cast<std::size_t>(__builtin_ctzll(ahead));
+            }
+            from = groupStart_ + 64;
+        }
+        return text_.size();
+    }
+
+    void EndCell(Cell& cell, std::size_t end, std::size_t next, bool rowEnd) {
+        cell.end = end;
+        cell.rowEnd = rowEnd;
+        next_ = next;
+    }
+
+    // The end of "[Newline]" starting at `at`, which dropped line feeds may split; 0 when there is
+    // none.
+    std::size_t NewlineMarkerEnd(std::size_t at) const {
+        for (const char expected : kNewlineMarker) {
+            while (at < text_.size() && text_[at] == '\n') {
+                ++at;
+            }
+            if (at == text_.size() || text_[at] != expected) {
+                return 0;
+            }
+            ++at;
+        }
+        return at;
+    }
+
+    // The quote closing the span that the quote at `open` opens, or npos. In the row-break form a
+    // span holds at least one byte; a line feed is none, anything else at least one. So the span
+    // closes at the first quote after the first byte that is not a line feed. `asItStands` is
+    // cleared when the span's inside differs from its bytes in a data cell: it holds a quote, a
+    // line break or a bracket, or starts with a dropped line feed. `bracket` is set when it holds a
+    // '['.
+    std::size_t CloseOfSpan(std::size_t open, bool& asItStands, bool& bracket) {
+        std::size_t first = open + 1;
+        while (first < text_.size() && text_[first] == '\n') {
+            ++first;
+        }
+        if (first == text_.size()) {
+            return std::string_view::npos;
+        }
+        asItStands = first == open + 1 && (text_[first] == ',' || !IsTableSpecialByte(text_[first]));
+        bracket = bracket || text_[first] == '[';
+        for (std::size_t at = Find(first + 1); at != text_.size(); at = Find(at + 1)) {
+            if (text_[at] == '"') {
+                return at;
+            }
+            asItStands = asItStands && text_[at] == ',';
+            bracket = bracket || text_[at] == '[';
+        }
+        return std::string_view::npos;
+    }
+
+    void Build(const Cell& cell, bool header, std::string& out) {
+        out.clear();
+        std::size_t done = cell.begin;
+        for (const Span& span : spans_) {
+            AppendWithoutLineFeeds(text_.substr(done, span.open - done), out);
+            // Inside, a quote can only be the first byte of the row-break form.
+            const std::string_view inside = text_.substr(span.open + 1, span.close - span.open - 1);
+            if (header) {
+                inside_.clear();
+                AppendRowBreakForm(inside, inside_);
+                AppendWithMarkers(std::string_view(inside_).substr(inside_.front() == '"' ? 1 : 0), out);
+            } else {
+                const std::size_t from = out.size();
+                AppendRowBreakForm(inside, out);
+                if (out[from] == '"') {
+                    out.erase(from, 1);
+                }
+            }
+            done = span.close + 1;
+        }
+        AppendWithoutLineFeeds(text_.substr(done, cell.end - done), out);
+    }
+
+    static void AppendWithoutLineFeeds(std::string_view text, std::string& out) {
+        for (std::size_t at = FindByte(text, '\n', 0); at != std::string_view::npos;
+             at = FindByte(text, '\n', 0)) {
+            out.append(text.substr(0, at));
+            text.remove_prefix(at + 1);
+        }
+        out.append(text);
+    }
+
+    std::string_view text_;
+    const char* end_;
+    std::size_t groupStart_ = std::string_view::npos;  // the group last looked at; npos before the first
+    std::uint64_t groupMask_ = 0;                      // its special bytes
+    std::size_t noneFrom_;                             // no special byte from here on
+    std::size_t next_ = 0;     // where the next cell starts; past the end after the last
+    bool spansOver_ = false;   // a quote never closed, so quotes open no more spans
+    std::vector<Span> spans_;  // those of the cell just read
+    std::string inside_;       // a header span's row-break form
+};
+}  // namespace
+
+LocalizatorParser::LocalizatorParser(std::string name, std::string text)
+    : name_(std::move(name)), text_(std::make_shared<const std::string>(std::move(text))) {}
+
+std::string LocalizatorParser::ReplaceMarkers(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    AppendRowBreakForm(text, out);
     return out;
 }
 
 std::optional<LocalizatorParser::QuotedSpan> LocalizatorParser::FindQuotedSpan(std::string_view text,
-                                                                                std::size_t from) {
+                                                                               std::size_t from) {
     // The lazy match closes at the first quote two or more bytes after the opening one. When that
     // quote does not exist, no later quote can open a span either: one right after the opening
     // quote would need a closing quote even further on.
@@ -337,70 +443,94 @@ std::string LocalizatorParser::ReplaceQuotedCells(std::string_view text) {
 
 bool LocalizatorParser::Parse(LocalizatorDictionary& result) const {
     result = LocalizatorDictionary();
-    const std::string text = ReplaceMarkers(text_);
-    TableReader reader(text);
-    // Most tables type no marker at all; then no cell needs looking at for one.
-    const bool mayHoldMarkers = FindByte(text, '[', 0) != std::string_view::npos;
+    const std::string_view text = *text_;
+    CellReader reader(text);
+    CellReader::Cell cell;
 
     bool error = false;
-    int rowNumber = -1;
+    int rowNumber = -1;  // of the last row that is not empty; row 0 is the header
     std::size_t headerCells = 0;
+    std::vector<std::string> languages;           // the header's cells from column 2 on
     std::vector<LocalizatorTable*> columnTables;  // the language table of each header column
-    std::vector<TableReader::Cell> cells;
     std::string keyCell;
     std::string keyText;
     std::string textCell;
     std::string textText;
+    std::string_view key;
+    std::uint32_t keyHash = 0;
 
-    while (reader.NextRow()) {
-        ++rowNumber;
-        reader.SplitRow(cells);
+    const auto readText = [&reader](const CellReader::Cell& read, std::string& cellScratch,
+                                    std::string& textScratch) {
+        const std::string_view trimmed = TrimWhitespace(reader.Text(read, false, cellScratch));
+        // Only a '[' of the table's own can open a marker.
+        return read.bracket ? UnescapeCell(trimmed, textScratch) : trimmed;
+    };
 
-        if (rowNumber == 0) {
-            headerCells = cells.size();
-            for (std::size_t j = 2; j < cells.size(); ++j) {
-                const std::string_view language = TrimWhitespace(reader.CellText(cells[j], true, textCell));
-                if (!result.TryAdd(language, LocalizatorTable()).second) {
-                    Log::Error(fmt::format("Localizator Parser error. Duplicated language {} in file {}", language,
-                                           name_));
+    for (std::size_t nextColumn = 0; reader.Next(cell);) {
+        const std::size_t column = cell.rowEnd ? std::exchange(nextColumn, 0) : nextColumn++;
+        const bool header = rowNumber < 0;
+        if (header) {
+            if (column >= 2) {
+                const std::string_view language = TrimWhitespace(reader.Text(cell, true, textCell));
+                // The tables keep the table's text and their texts in place where they can.
+                if (!result.TryAdd(language, LocalizatorTable(text_)).second) {
+                    Log::Error(fmt::format("Localizator Parser error. Duplicated language {} in file {}",
+                                           language, name_));
                     error = true;
                 }
+                languages.emplace_back(language);
             }
-            // Languages are all in place now, so the tables no longer move. Each language holds
-            // about its share of the table's bytes, with the keys again.
-            columnTables.assign(cells.size(), nullptr);
-            for (std::size_t j = 2; j < cells.size(); ++j) {
-                columnTables[j] = result.Find(TrimWhitespace(reader.CellText(cells[j], true, textCell)));
-                columnTables[j]->Reserve(2 * text.size() / (cells.size() - 1));
-            }
+        } else if (column == 1) {
+            key = readText(cell, keyCell, keyText);
+            keyHash = TextIndex::Hash(key);
+        } else if (column >= 2 && column < headerCells) {
+            columnTables[column]->TryAdd(key, keyHash, readText(cell, textCell, textText));
+        }
+        if (!cell.rowEnd) {
             continue;
         }
 
-        if (cells.size() < 2) {
-            Log::Error(fmt::format("Localizator Parser Error. Line {} is empty in file {}", rowNumber, name_));
-            error = true;
+        const std::size_t cells = column + 1;
+        if (cells == 1 && reader.Empty(cell, textCell)) {
+            continue;  // an empty row, which does not count
+        }
+        ++rowNumber;
+        if (header) {
+            // Languages are all in place now, so the tables no longer move.
+            headerCells = cells;
+            columnTables.assign(cells, nullptr);
+            for (std::size_t j = 2; j < cells; ++j) {
+                columnTables[j] = result.Find(languages[j - 2]);
+            }
             continue;
         }
-        if (cells.size() > headerCells) {
-            Log::Error(fmt::format(
-                "Localizator parser Error. Line {} contain more localizations columns then languages count in file {}",
-                rowNumber, name_));
-            error = true;
-        } else if (cells.size() < headerCells) {
-            Log::Error(fmt::format(
-                "Localizator Parser Error. Line {} does not contain localizations column for languages inf file {}",
-                rowNumber, name_));
-            error = true;
+        if (static_cast<std::size_t>(rowNumber) == kSampleRows) {
+            // The rows so far tell about how many the table holds; room for them now spares the
+            // tables' entries and index a dozen rounds of growing and copying. The guess stays
+            // below one key per 16 bytes, so a table that starts with short rows cannot make the
+            // index larger than the table itself.
+            const std::size_t expected = kSampleRows * text.size() / reader.Consumed();
+            const std::size_t keys = std::min(expected + expected / 8, text.size() / 16);
+            for (std::size_t j = 2; j < headerCells; ++j) {
+                columnTables[j]->Reserve(keys);
+            }
         }
-        const auto readText = [&](const TableReader::Cell& cell, std::string& cellScratch,
-                                  std::string& textScratch) {
-            const std::string_view trimmed = TrimWhitespace(reader.CellText(cell, false, cellScratch));
-            return mayHoldMarkers ? UnescapeCell(trimmed, textScratch) : trimmed;
-        };
-        const std::string_view key = readText(cells[1], keyCell, keyText);
-        const std::size_t columns = std::min(cells.size(), headerCells);
-        for (std::size_t j = 2; j < columns; ++j) {
-            columnTables[j]->TryAdd(key, readText(cells[j], textCell, textText));
+        if (cells < 2) {
+            Log::Error(
+                fmt::format("Localizator Parser Error. Line {} is empty in file {}", rowNumber, name_));
+            error = true;
+        } else if (cells > headerCells) {
+            Log::Error(
+                fmt::format("Localizator parser Error. Line {} contain more localizations columns then "
+                            "languages count in file {}",
+                            rowNumber, name_));
+            error = true;
+        } else if (cells < headerCells) {
+            Log::Error(
+                fmt::format("Localizator Parser Error. Line {} does not contain localizations column for "
+                            "languages inf file {}",
+                            rowNumber, name_));
+            error = true;
         }
     }
 

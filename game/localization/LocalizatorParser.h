@@ -3,6 +3,7 @@
 #include "game/localization/LocalizatorDictionary.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,7 +42,7 @@ public:
 
 private:
     std::string name_;
-    std::string text_;
+    std::shared_ptr<const std::string> text_;  // shared with the tables read from it
 };
 
 }  // namespace game

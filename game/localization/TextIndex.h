@@ -43,6 +43,36 @@ public:
         Place({hash, entry});
     }
 
+    // Find, and when the key is missing, Insert of `entry` in the same walk over the slots.
+    template <class KeyOf>
+    std::uint32_t FindOrInsert(std::string_view key, std::uint32_t hash, std::uint32_t entry,
+                               const KeyOf& keyOf) {
+        if (2 * (count_ + 1) > slots_.size()) {
+            Grow();
+        }
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t slot = hash & mask;
+        for (; slots_[slot].entry != kMissing; slot = (slot + 1) & mask) {
+            if (slots_[slot].hash == hash && keyOf(slots_[slot].entry) == key) {
+                return slots_[slot].entry;
+            }
+        }
+        slots_[slot] = {hash, entry};
+        ++count_;
+        return kMissing;
+    }
+
+    // Makes room for this many entries without growing again.
+    void Reserve(std::size_t entries) {
+        std::size_t size = slots_.empty() ? 16 : slots_.size();
+        while (size < 2 * entries) {
+            size *= 2;
+        }
+        if (size > slots_.size()) {
+            Rehash(size);
+        }
+    }
+
 private:
     struct Slot {
         std::uint32_t hash = 0;
@@ -58,8 +88,10 @@ private:
         slots_[at] = slot;
     }
 
-    void Grow() {
-        std::vector<Slot> old(slots_.empty() ? 16 : 2 * slots_.size());
+    void Grow() { Rehash(slots_.empty() ? 16 : 2 * slots_.size()); }
+
+    void Rehash(std::size_t size) {
+        std::vector<Slot> old(size);
         old.swap(slots_);
         for (const Slot& slot : old) {
             if (slot.entry != kMissing) {

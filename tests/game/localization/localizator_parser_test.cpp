@@ -68,6 +68,13 @@ TEST(LocalizatorParser, LineFeedAloneSeparatesNothing) {
     }
 }
 
+TEST(LocalizatorParser, MarkerSplitByDroppedLineFeedsEndsTheRow) {
+    const Parsed parsed = ParseTable(",,English\r,A,a[New\nli\nne],B,b\r\n");
+    EXPECT_FALSE(parsed.error);
+    EXPECT_EQ(Entries(parsed.result.at("English")),
+              (std::vector<std::pair<std::string, std::string>>{{"A", "a"}, {"B", "b"}}));
+}
+
 TEST(LocalizatorParser, RowEndings) {
     // CR alone, CR LF, and the marker outside quotes all end a row.
     const Parsed parsed = ParseTable(",,English\r,A,a\r\n,B,b[Newline],C,c");
@@ -82,7 +89,9 @@ struct CellCase {
     std::string expected;  // the stored text
 };
 
-void PrintTo(const CellCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const CellCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LocalizatorParserCell : public testing::TestWithParam<CellCase> {};
 
@@ -98,25 +107,28 @@ TEST_P(LocalizatorParserCell, StoredText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, LocalizatorParserCell,
-    testing::Values(CellCase{"Plain", "Start", "Start"},
-                    CellCase{"QuotedComma", "\"Hello, world\"", "Hello, world"},
-                    CellCase{"QuotedCrLf", "\"two\r\nlines\"", "two\nlines"},
-                    CellCase{"QuotedCrOnly", "\"two\rlines\"", "two\nlines"},
-                    CellCase{"QuotedMarker", "\"two[Newline]lines\"", "two\nlines"},
-                    CellCase{"MarkerJoinedByDroppedLf", "\"two[New\nline]lines\"", "two\nlines"},
-                    CellCase{"CommaMarkerTypedUnquoted", "a[comma]b", "a,b"},
-                    CellCase{"NewlineMarkerTypedUnquoted", "a[newline]b", "a\nb"},
-                    CellCase{"UnknownMarkerKept", "[b]old[comma", "[b]old[comma"},
-                    CellCase{"Blanks", "  spaced \t", "spaced"},
-                    CellCase{"QuotedBlanks", "\"  spaced  \"", "spaced"},
-                    CellCase{"NoBreakSpaces", "\u00a0\u3000spaced\u202f\u00a0", "spaced"},
-                    CellCase{"InnerSpacesKept", "a \u00a0 b", "a \u00a0 b"},
-                    CellCase{"LeadingQuotedBreakSurvivesTrim", "\" \r\nline \"", "\nline"},
-                    CellCase{"TrailingQuotedBreakSurvivesTrim", "\"line\r\n\"", "line\n"},
-                    CellCase{"Empty", "", ""},
-                    CellCase{"OnlyBlanks", "   ", ""},
-                    CellCase{"AdjacentQuotesOpenOneSpan", "\"\"a,b\"", "a,b"},
-                    CellCase{"UnpairedQuoteStays", "say \"hi", "say \"hi"}),
+    testing::Values(
+        CellCase{"Plain", "Start", "Start"}, CellCase{"QuotedComma", "\"Hello, world\"", "Hello, world"},
+        CellCase{"QuotedCrLf", "\"two\r\nlines\"", "two\nlines"},
+        CellCase{"QuotedCrOnly", "\"two\rlines\"", "two\nlines"},
+        CellCase{"QuotedMarker", "\"two[Newline]lines\"", "two\nlines"},
+        CellCase{"MarkerJoinedByDroppedLf", "\"two[New\nline]lines\"", "two\nlines"},
+        CellCase{"CommaMarkerTypedUnquoted", "a[comma]b", "a,b"},
+        CellCase{"NewlineMarkerTypedUnquoted", "a[newline]b", "a\nb"},
+        CellCase{"UnknownMarkerKept", "[b]old[comma", "[b]old[comma"},
+        CellCase{"Blanks", "  spaced \t", "spaced"}, CellCase{"QuotedBlanks", "\"  spaced  \"", "spaced"},
+        CellCase{"NoBreakSpaces", "\u00a0\u3000spaced\u202f\u00a0", "spaced"},
+        CellCase{"InnerSpacesKept", "a \u00a0 b", "a \u00a0 b"},
+        CellCase{"LeadingQuotedBreakSurvivesTrim", "\" \r\nline \"", "\nline"},
+        CellCase{"TrailingQuotedBreakSurvivesTrim", "\"line\r\n\"", "line\n"}, CellCase{"Empty", "", ""},
+        CellCase{"OnlyBlanks", "   ", ""}, CellCase{"AdjacentQuotesOpenOneSpan", "\"\"a,b\"", "a,b"},
+        CellCase{"UnpairedQuoteStays", "say \"hi", "say \"hi"},
+        CellCase{"LineFeedInsideUnquotedDropped", "ab\ncd", "abcd"},
+        CellCase{"MarkerJoinedByDroppedLfUnquoted", "a[com\nma]b", "a,b"},
+        CellCase{"MarkerJoinedByOpeningQuotes", "a[com\"m\"a]b", "a,b"},
+        CellCase{"DroppedLfBeforeSecondQuoteOpensOneSpan", "\"\n\"a,b\"", "a,b"},
+        CellCase{"QuotedCellBesideText", "x\"a,b\"y", "xa,by"},
+        CellCase{"TwoSpansInOneCell", "\"a,\" and \",b\"", "a, and ,b"}),
     [](const testing::TestParamInfo<CellCase>& param) { return std::string(param.param.name); });
 
 TEST(LocalizatorParser, AdjacentQuotesJoinTheCellsUpToTheNextQuote) {
@@ -125,8 +137,9 @@ TEST(LocalizatorParser, AdjacentQuotesJoinTheCellsUpToTheNextQuote) {
     EXPECT_EQ(parsed.result.at("English").at("Key"), ",x,y");
     EXPECT_FALSE(parsed.result.at("Russian").Contains("Key"));
     EXPECT_EQ(parsed.result.at("English").at("Next"), "a");
-    EXPECT_EQ(parsed.errors, (std::vector<std::string>{"Error: Localizator Parser Error. Line 1 does not "
-                                                       "contain localizations column for languages inf file Table"}));
+    EXPECT_EQ(parsed.errors,
+              (std::vector<std::string>{"Error: Localizator Parser Error. Line 1 does not "
+                                        "contain localizations column for languages inf file Table"}));
 }
 
 TEST(LocalizatorParser, QuotedCellAloneIsNotMergedIntoLaterQuotedCells) {
@@ -167,7 +180,9 @@ struct FaultCase {
     std::vector<std::pair<std::string, std::string>> russian;
 };
 
-void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LocalizatorParserFault : public testing::TestWithParam<FaultCase> {};
 
@@ -190,27 +205,52 @@ const std::string kFewer =
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, LocalizatorParserFault,
-    testing::Values(
-        FaultCase{"OneCellIsSkipped", std::string(kHeader) + "lonely\r\n,B,b,б\r\n", {kEmpty}, {{"B", "b"}}, {{"B", "б"}}},
-        FaultCase{"BlankRowIsOneCell", std::string(kHeader) + "   \r\n,B,b,б\r\n", {kEmpty}, {{"B", "b"}}, {{"B", "б"}}},
-        FaultCase{"BlankLinesDoNotCount", std::string(kHeader) + "\r\n\r\n\r\nlonely\r\n,B,b,б\r\n", {kEmpty},
-                  {{"B", "b"}}, {{"B", "б"}}},
-        FaultCase{"ExtraCellsIgnored", std::string(kHeader) + ",A,a,а,extra,more\r\n", {kMore}, {{"A", "a"}},
-                  {{"A", "а"}}},
-        FaultCase{"MissingColumnLeavesLanguageOut", std::string(kHeader) + ",A,a\r\n,B,b,б\r\n", {kFewer},
-                  {{"A", "a"}, {"B", "b"}}, {{"B", "б"}}},
-        FaultCase{"RowNumbersCountKeptRowsOnly",
-                  std::string(kHeader) + ",A,a,а\r\n\r\n,B\r\n,C,c,с,x\r\n",
-                  {"Error: Localizator Parser Error. Line 2 does not contain localizations column for languages inf "
-                   "file Tables/Main",
-                   "Error: Localizator parser Error. Line 3 contain more localizations columns then languages count "
-                   "in file Tables/Main"},
-                  {{"A", "a"}, {"C", "c"}},
-                  {{"A", "а"}, {"C", "с"}}},
-        FaultCase{"DuplicatedLanguageFilledFromFirstColumn", ",,English,Russian,English\r\n,A,a,а,ignored\r\n",
-                  {"Error: Localizator Parser error. Duplicated language English in file Tables/Main"},
-                  {{"A", "a"}},
-                  {{"A", "а"}}}),
+    testing::Values(FaultCase{"OneCellIsSkipped",
+                              std::string(kHeader) + "lonely\r\n,B,b,б\r\n",
+                              {kEmpty},
+                              {{"B", "b"}},
+                              {{"B", "б"}}},
+                    FaultCase{"BlankRowIsOneCell",
+                              std::string(kHeader) + "   \r\n,B,b,б\r\n",
+                              {kEmpty},
+                              {{"B", "b"}},
+                              {{"B", "б"}}},
+                    FaultCase{"BlankLinesDoNotCount",
+                              std::string(kHeader) + "\r\n\r\n\r\nlonely\r\n,B,b,б\r\n",
+                              {kEmpty},
+                              {{"B", "b"}},
+                              {{"B", "б"}}},
+                    FaultCase{"RowOfEmptyQuotesDoesNotCount",
+                              std::string(kHeader) + "\"\"\"\"\"\"\r\nlonely\r\n,B,b,б\r\n",
+                              {kEmpty},
+                              {{"B", "b"}},
+                              {{"B", "б"}}},
+                    FaultCase{"ExtraCellsIgnored",
+                              std::string(kHeader) + ",A,a,а,extra,more\r\n",
+                              {kMore},
+                              {{"A", "a"}},
+                              {{"A", "а"}}},
+                    FaultCase{"MissingColumnLeavesLanguageOut",
+                              std::string(kHeader) + ",A,a\r\n,B,b,б\r\n",
+                              {kFewer},
+                              {{"A", "a"}, {"B", "b"}},
+                              {{"B", "б"}}},
+                    FaultCase{"RowNumbersCountKeptRowsOnly",
+                              std::string(kHeader) + ",A,a,а\r\n\r\n,B\r\n,C,c,с,x\r\n",
+                              {"Error: Localizator Parser Error. Line 2 does not contain localizations "
+                               "column for languages inf "
+                               "file Tables/Main",
+                               "Error: Localizator parser Error. Line 3 contain more localizations columns "
+                               "then languages count "
+                               "in file Tables/Main"},
+                              {{"A", "a"}, {"C", "c"}},
+                              {{"A", "а"}, {"C", "с"}}},
+                    FaultCase{
+                        "DuplicatedLanguageFilledFromFirstColumn",
+                        ",,English,Russian,English\r\n,A,a,а,ignored\r\n",
+                        {"Error: Localizator Parser error. Duplicated language English in file Tables/Main"},
+                        {{"A", "a"}},
+                        {{"A", "а"}}}),
     [](const testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });
 
 TEST(LocalizatorParser, NoRowsMeansNoLanguages) {
@@ -218,8 +258,9 @@ TEST(LocalizatorParser, NoRowsMeansNoLanguages) {
         const Parsed parsed = ParseTable(text, "Empty");
         EXPECT_TRUE(parsed.error);
         EXPECT_TRUE(parsed.result.empty());
-        EXPECT_EQ(parsed.errors,
-                  (std::vector<std::string>{"Error: Localizator Parser error. not found languages in file Empty"}));
+        EXPECT_EQ(
+            parsed.errors,
+            (std::vector<std::string>{"Error: Localizator Parser error. not found languages in file Empty"}));
     }
 }
 
@@ -227,10 +268,10 @@ TEST(LocalizatorParser, ShortHeaderYieldsNoLanguageButRowsAreChecked) {
     const Parsed parsed = ParseTable("a,b\r\n,K\r\n,L,x\r\nonly\r\n");
     EXPECT_TRUE(parsed.result.empty());
     EXPECT_EQ(parsed.errors,
-              (std::vector<std::string>{
-                  "Error: Localizator parser Error. Line 2 contain more localizations columns then languages count in "
-                  "file Table",
-                  "Error: Localizator Parser Error. Line 3 is empty in file Table"}));
+              (std::vector<std::string>{"Error: Localizator parser Error. Line 2 contain more localizations "
+                                        "columns then languages count in "
+                                        "file Table",
+                                        "Error: Localizator Parser Error. Line 3 is empty in file Table"}));
 }
 
 TEST(LocalizatorParser, ParseStartsFromAnEmptyResult) {
@@ -281,8 +322,10 @@ TEST(LocalizatorParserStages, QuotedSpansMatchTheRegularExpression) {
             text.push_back(alphabet[pick(random)]);
         }
         std::vector<std::pair<std::size_t, std::size_t>> expected;
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), quoted); it != std::sregex_iterator(); ++it) {
-            expected.emplace_back(static_cast<std::size_t>(it->position()), static_cast<std::size_t>(it->length()));
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), quoted); it != std::sregex_iterator();
+             ++it) {
+            expected.emplace_back(static_cast<std::size_t>(it->position()),
+                                  static_cast<std::size_t>(it->length()));
         }
         std::vector<std::pair<std::size_t, std::size_t>> found;
         std::size_t from = 0;
@@ -302,8 +345,9 @@ TEST(LocalizatorParserStages, ReplaceQuotedCells) {
 TEST(LocalizatorParserStages, ParseReadsLikeTheStagesOneByOne) {
     // Random tables built from the pieces that matter, read by the parser and by the literal
     // stage-by-stage reading.
-    const std::string_view pieces[] = {"\"", "\"", ",", ",", ",", "\r", "\n", "\r\n", "[Newline]", "[comma]",
-                                       "[newline]", "[", "]", " ", "\u00a0", "\t", "a", "б", "English", "\xff"};
+    const std::string_view pieces[] = {"\"",     "\"",        ",",       ",",         ",",       "\r",  "\n",
+                                       "\r\n",   "[Newline]", "[comma]", "[newline]", "[",       "]",   " ",
+                                       "\u00a0", "\t",        "a",       "б",         "English", "\xff"};
     std::mt19937 random(7);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
     std::uniform_int_distribution<int> length(0, 40);
@@ -325,6 +369,50 @@ TEST(LocalizatorParserStages, ParseReadsLikeTheStagesOneByOne) {
             ASSERT_EQ(Entries(parsed.result.at(language)), Entries(texts)) << testing::PrintToString(table);
         }
     }
+}
+
+TEST(LocalizatorParserStages, ParseReadsLongTablesLikeTheStagesOneByOne) {
+    // As above with texts long enough for the parser's search to step over whole blocks of bytes.
+    const std::string_view pieces[] = {"\"",
+                                       ",",
+                                       ",",
+                                       "\r\n",
+                                       "\n",
+                                       "[Newline]",
+                                       "[comma]",
+                                       " ",
+                                       "Press start Press start Press start Press start ",
+                                       "Жми старт Жми старт Жми старт Жми старт Жми старт ",
+                                       "x"};
+    std::mt19937 random(11);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> length(0, 200);
+    for (int round = 0; round < 500; ++round) {
+        std::string table;
+        for (int i = length(random); i > 0; --i) {
+            table += pieces[pick(random)];
+        }
+        const reference::StagedResult staged = reference::ReadStaged(table, "T");
+        const Parsed parsed = ParseTable(table, "T");
+        ASSERT_EQ(parsed.errors.size(), staged.errors.size()) << testing::PrintToString(table);
+        ASSERT_EQ(Languages(parsed.result), Languages(staged.result)) << testing::PrintToString(table);
+        for (const auto& [language, texts] : staged.result) {
+            ASSERT_EQ(Entries(parsed.result.at(language)), Entries(texts)) << testing::PrintToString(table);
+        }
+    }
+}
+
+TEST(LocalizatorParser, ResultOutlivesTheParser) {
+    // Texts read in place share the parser's copy of the table, which the result keeps.
+    LocalizatorDictionary result;
+    {
+        const LocalizatorParser parser("T", std::string(kHeader) + ",Key,\"in, place\",built \"a\"b\r\n");
+        parser.Parse(result);
+    }
+    const LocalizatorDictionary copy = result;
+    result = LocalizatorDictionary();
+    EXPECT_EQ(copy.at("English").at("Key"), "in, place");
+    EXPECT_EQ(copy.at("Russian").at("Key"), "built ab");
 }
 
 }  // namespace
