@@ -65,8 +65,11 @@ float KeyframeCurve::Evaluate(float time) const {
         return keys_.back().value;
     }
     // The first key after time; the segment starts at the key before it, so its width is never 0.
-    auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
-                                 [](float t, const Keyframe& key) { return t < key.time; });
+    // Between the ends of a two-key curve (most designer curves) that is the second key.
+    const auto next = keys_.size() == 2
+                          ? keys_.begin() + 1
+                          : std::upper_bound(keys_.begin(), keys_.end(), time,
+                                             [](float t, const Keyframe& key) { return t < key.time; });
     const Keyframe& k1 = *next;
     const Keyframe& k0 = *(next - 1);
     const float dt = k1.time - k0.time;
