@@ -20,7 +20,8 @@ engine::SceneObject& CopyModel(const engine::SceneObject& source, engine::Transf
     node.SetLocalPositionAndRotation(from.localPosition(), from.localRotation());
     node.localScale(from.localScale());
     if (const auto* renderer = source.GetComponent<engine::MeshRenderer>()) {
-        auto& drawn = copy.AddComponent<engine::MeshRenderer>(renderer->mesh(), nullptr);
+        auto& drawn = copy.AddComponent<engine::MeshRenderer>();
+        drawn.mesh(renderer->mesh());
         drawn.materials(renderer->materials());
         drawn.sortingOrder(renderer->sortingOrder());
         drawn.enabled(renderer->enabled());
