@@ -106,22 +106,22 @@ Vector3 ParticleSystem::Gravity() const {
     return Inverse(transform().rotation()) * world;
 }
 
-void ParticleSystem::Integrate(Particle& particle, Vector3 gravity, float deltaTime) const {
-    Move(particle, gravity, deltaTime, SpeedCurve(), speedModifierMultiplier_);
-}
-
 const KeyframeCurve* ParticleSystem::SpeedCurve() const {
     return settings_->speedOverLifetime ? &*settings_->speedOverLifetime : nullptr;
 }
 
-void ParticleSystem::Move(Particle& particle, Vector3 gravity, float deltaTime,
-                          const KeyframeCurve* speedCurve, float speedMultiplier) {
+inline void ParticleSystem::Move(Particle& particle, Vector3 gravity, float deltaTime,
+                                 const KeyframeCurve* speedCurve, float speedMultiplier) {
     particle.velocity += gravity * deltaTime;
     float speed = speedMultiplier;
     if (speedCurve != nullptr) {
         speed *= speedCurve->Evaluate(particle.age / particle.lifetime);
     }
     particle.position += particle.velocity * (speed * deltaTime);
+}
+
+void ParticleSystem::Integrate(Particle& particle, Vector3 gravity, float deltaTime) const {
+    Move(particle, gravity, deltaTime, SpeedCurve(), speedModifierMultiplier_);
 }
 
 void ParticleSystem::Simulate(float deltaTime) {
