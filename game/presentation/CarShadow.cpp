@@ -73,8 +73,15 @@ void CarShadow::SetEnabledShadow(bool enable) {
 }
 
 void CarShadow::FillShadows(const engine::Transform& targetObj, engine::Transform& shadowObj) {
-    shadowObj.SetLocalPositionAndRotation(targetObj.localPosition(), targetObj.localRotation());
-    shadowObj.localScale(targetObj.localScale());
+    // Most of a model stands still under its animated parts; a node already equal to its target is
+    // left alone rather than renormalised and marked moved every frame.
+    if (shadowObj.localPosition() != targetObj.localPosition() ||
+        shadowObj.localRotation() != targetObj.localRotation()) {
+        shadowObj.SetLocalPositionAndRotation(targetObj.localPosition(), targetObj.localRotation());
+    }
+    if (shadowObj.localScale() != targetObj.localScale()) {
+        shadowObj.localScale(targetObj.localScale());
+    }
     const int count = std::min(targetObj.childCount(), shadowObj.childCount());
     for (int i = 0; i < count; ++i) {
         FillShadows(targetObj.GetChild(i), shadowObj.GetChild(i));
