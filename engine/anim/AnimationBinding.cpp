@@ -43,6 +43,7 @@ constexpr std::uint16_t kScaleBits = 0b111000000;
 void AnimationBinding::Clear() {
     nodes_.clear();
     clips_.clear();
+    channels_.clear();
     rest_.clear();
     poseA_.clear();
     poseB_.clear();
@@ -50,18 +51,23 @@ void AnimationBinding::Clear() {
 
 void AnimationBinding::Bind(const AnimatorController& controller, Transform& root) {
     Clear();
-    clips_.reserve(controller.clips().size());
+    // Sized up front: one allocation each however many clips and nodes there are.
+    std::size_t curveCount = 0;
     for (const auto& clip : controller.clips()) {
-        BoundClip bound;
-        bound.clip = clip.get();
-        bound.channels.reserve(clip->curves().size());
+        curveCount += clip->curves().size();
+    }
+    clips_.reserve(controller.clips().size());
+    channels_.reserve(curveCount);
+    nodes_.reserve(curveCount);
+    for (const auto& clip : controller.clips()) {
+        clips_.push_back({clip.get(), channels_.size()});
         for (const AnimationCurveBinding& curve : clip->curves()) {
             Transform* target = Resolve(root, curve.path);
             if (!target) {
                 log::Error(fmt::format("{}: curve {}: no node \"{}\" under '{}'; the curve is left out",
                                        clip->file(), ToString(curve.property), curve.path, root.name()),
                            &root.gameObject());
-                bound.channels.push_back(-1);
+                channels_.push_back(-1);
                 continue;
             }
             auto it = std::find_if(nodes_.begin(), nodes_.end(),
@@ -81,9 +87,8 @@ void AnimationBinding::Bind(const AnimatorController& controller, Transform& roo
             }
             const int property = static_cast<int>(curve.property);
             it->mask = static_cast<std::uint16_t>(it->mask | (1u << property));
-            bound.channels.push_back(static_cast<int>(it - nodes_.begin()) * kChannels + property);
+            channels_.push_back(static_cast<int>(it - nodes_.begin()) * kChannels + property);
         }
-        clips_.push_back(std::move(bound));
     }
     rest_.reserve(nodes_.size() * kChannels);
     for (const Node& node : nodes_) {
@@ -94,12 +99,7 @@ void AnimationBinding::Bind(const AnimatorController& controller, Transform& roo
 }
 
 int AnimationBinding::boundCurveCount() const {
-    int count = 0;
-    for (const BoundClip& clip : clips_) {
-        count += static_cast<int>(
-            std::count_if(clip.channels.begin(), clip.channels.end(), [](int c) { return c >= 0; }));
-    }
-    return count;
+    return static_cast<int>(std::count_if(channels_.begin(), channels_.end(), [](int c) { return c >= 0; }));
 }
 
 void AnimationBinding::Sample(int clip, float time, std::vector<float>& pose) const {
@@ -111,7 +111,7 @@ void AnimationBinding::Sample(int clip, float time, std::vector<float>& pose) co
     const auto curves = bound.clip->curves();
     const bool relative = bound.clip->relative();
     for (std::size_t i = 0; i < curves.size(); ++i) {
-        const int channel = bound.channels[i];
+        const int channel = channels_[bound.firstChannel + i];
         if (channel < 0) {
             continue;
         }

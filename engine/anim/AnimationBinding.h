@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -51,7 +52,7 @@ private:
     };
     struct BoundClip {
         const AnimationClip* clip = nullptr;
-        std::vector<int> channels;  // per curve: node * kChannels + property, or -1
+        std::size_t firstChannel = 0;  // its curves' entries in channels_
     };
 
     void Sample(int clip, float time, std::vector<float>& pose) const;
@@ -60,6 +61,7 @@ private:
 
     std::vector<Node> nodes_;
     std::vector<BoundClip> clips_;
+    std::vector<int> channels_;  // per curve of every clip in turn: node * kChannels + property, or -1
     std::vector<float> rest_;
     std::vector<float> poseA_;
     std::vector<float> poseB_;

@@ -53,33 +53,6 @@ int KeyframeCurve::AddKey(Keyframe key) {
     return static_cast<int>(index);
 }
 
-float KeyframeCurve::Evaluate(float time) const {
-    if (keys_.empty()) {
-        return 0.0f;
-    }
-    // Written so that a NaN time also lands here.
-    if (!(time > keys_.front().time)) {
-        return keys_.front().value;
-    }
-    if (time >= keys_.back().time) {
-        return keys_.back().value;
-    }
-    // The first key after time; the segment starts at the key before it, so its width is never 0.
-    auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
-                                 [](float t, const Keyframe& key) { return t < key.time; });
-    const Keyframe& k1 = *next;
-    const Keyframe& k0 = *(next - 1);
-    const float dt = k1.time - k0.time;
-    const float u = (time - k0.time) / dt;
-    const float u2 = u * u;
-    const float u3 = u2 * u;
-    const float h00 = 2.0f * u3 - 3.0f * u2 + 1.0f;
-    const float h10 = u3 - 2.0f * u2 + u;
-    const float h01 = -2.0f * u3 + 3.0f * u2;
-    const float h11 = u3 - u2;
-    return h00 * k0.value + h10 * dt * k0.outTangent + h01 * k1.value + h11 * dt * k1.inTangent;
-}
-
 KeyframeCurve KeyframeCurve::FromJson(const nlohmann::json& json) {
     if (!json.is_object()) {
         throw CurveFormatError(std::string("curve: expected an object, got ") + json.type_name());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <vector>
@@ -39,6 +40,7 @@ public:
     static KeyframeCurve FromJson(const nlohmann::json& json);
     nlohmann::json ToJson() const;
 
+    // Defined below, inline: particles evaluate a curve for every live particle each frame.
     float Evaluate(float time) const;
 
     const std::vector<Keyframe>& keys() const { return keys_; }
@@ -52,6 +54,36 @@ public:
 private:
     std::vector<Keyframe> keys_;
 };
+
+inline float KeyframeCurve::Evaluate(float time) const {
+    if (keys_.empty()) {
+        return 0.0f;
+    }
+    // Written so that a NaN time also lands here.
+    if (!(time > keys_.front().time)) {
+        return keys_.front().value;
+    }
+    if (time >= keys_.back().time) {
+        return keys_.back().value;
+    }
+    // The first key after time; the segment starts at the key before it, so its width is never 0.
+    // Between the ends of a two-key curve (most designer curves) that is the second key.
+    const auto next = keys_.size() == 2
+                          ? keys_.begin() + 1
+                          : std::upper_bound(keys_.begin(), keys_.end(), time,
+                                             [](float t, const Keyframe& key) { return t < key.time; });
+    const Keyframe& k1 = *next;
+    const Keyframe& k0 = *(next - 1);
+    const float dt = k1.time - k0.time;
+    const float u = (time - k0.time) / dt;
+    const float u2 = u * u;
+    const float u3 = u2 * u;
+    const float h00 = 2.0f * u3 - 3.0f * u2 + 1.0f;
+    const float h10 = u3 - 2.0f * u2 + u;
+    const float h01 = -2.0f * u3 + 3.0f * u2;
+    const float h11 = u3 - u2;
+    return h00 * k0.value + h10 * dt * k0.outTangent + h01 * k1.value + h11 * dt * k1.inTangent;
+}
 
 // Hooks for nlohmann-json's get<KeyframeCurve>() and json(curve).
 void from_json(const nlohmann::json& json, KeyframeCurve& curve);

@@ -13,23 +13,29 @@ namespace {
 // Cycles a single frame may wrap through; a longer stall emits as if it had lasted this long.
 constexpr int kMaxWrapsPerStep = 4;
 
+// Root first, into one string.
+void AppendStreamPath(const Transform& node, std::string& path) {
+    if (const Transform* parent = node.parent()) {
+        AppendStreamPath(*parent, path);
+        path += '/';
+    }
+    path += node.name();
+    path += '#';
+    path += std::to_string(node.siblingIndex());
+}
+
 }  // namespace
 
 std::string StreamPathOf(const Transform& node) {
-    std::string path = node.name() + "#" + std::to_string(node.siblingIndex());
-    for (const Transform* parent = node.parent(); parent != nullptr; parent = parent->parent()) {
-        path = parent->name() + "#" + std::to_string(parent->siblingIndex()) + "/" + path;
-    }
+    std::string path;
+    path.reserve(64);
+    AppendStreamPath(node, path);
     return path;
 }
 
 void ParticleSystem::settings(std::shared_ptr<const ParticleSystemSettings> value) {
     settings_ = std::move(value);
     particles_.clear();
-    const std::size_t capacity = settings_ ? static_cast<std::size_t>(settings_->maxParticles) : 0;
-    particles_.reserve(capacity);
-    order_.reserve(capacity);
-    depth_.reserve(capacity);
     emissionRate(settings_ ? settings_->rateOverTime : 0.0f);
     startSizeMultiplier_ = 1.0f;
     speedModifierMultiplier_ = 1.0f;
@@ -79,51 +85,75 @@ void ParticleSystem::LateUpdate() {
 }
 
 ParticleSystem::Placement ParticleSystem::Current() const {
+    return PlacementAt(transform().position());
+}
+
+ParticleSystem::Placement ParticleSystem::PlacementAt(Vector3 origin) const {
+    // Local particles are placed in the emitter's own frame and never read its world rotation or scale.
+    if (settings_->simulationSpace == SimulationSpace::Local) {
+        return {origin, Quaternion::identity(), Vector3::one()};
+    }
     const Transform& node = transform();
-    return {node.position(), node.rotation(), node.lossyScale()};
+    return {origin, node.rotation(), node.lossyScale()};
 }
 
 Vector3 ParticleSystem::Gravity() const {
     const Vector3 world{0.0f, -kGravity * settings_->gravityModifier, 0.0f};
-    if (settings_->simulationSpace == SimulationSpace::World) {
+    // Without gravity there is nothing to turn into the emitter's frame.
+    if (settings_->simulationSpace == SimulationSpace::World || settings_->gravityModifier == 0.0f) {
         return world;
     }
     return Inverse(transform().rotation()) * world;
 }
 
-void ParticleSystem::Integrate(Particle& particle, Vector3 gravity, float deltaTime) const {
+const KeyframeCurve* ParticleSystem::SpeedCurve() const {
+    return settings_->speedOverLifetime ? &*settings_->speedOverLifetime : nullptr;
+}
+
+inline void ParticleSystem::Move(Particle& particle, Vector3 gravity, float deltaTime,
+                                 const KeyframeCurve* speedCurve, float speedMultiplier) {
     particle.velocity += gravity * deltaTime;
-    float speed = speedModifierMultiplier_;
-    if (settings_->speedOverLifetime) {
-        speed *= settings_->speedOverLifetime->Evaluate(particle.age / particle.lifetime);
+    float speed = speedMultiplier;
+    if (speedCurve != nullptr) {
+        speed *= speedCurve->Evaluate(particle.age / particle.lifetime);
     }
     particle.position += particle.velocity * (speed * deltaTime);
 }
 
+void ParticleSystem::Integrate(Particle& particle, Vector3 gravity, float deltaTime) const {
+    Move(particle, gravity, deltaTime, SpeedCurve(), speedModifierMultiplier_);
+}
+
 void ParticleSystem::Simulate(float deltaTime) {
-    if (!settings_) {
+    // An idle system (nothing to emit, nothing alive) costs nothing.
+    if (!settings_ || (!emitting_ && particles_.empty())) {
         return;
     }
     deltaTime = std::max(deltaTime, 0.0f);
     const ParticleSystemSettings& s = *settings_;
     const Vector3 gravity = Gravity();
-    for (std::size_t i = 0; i < particles_.size();) {
-        Particle& particle = particles_[i];
+    // A dead particle takes the last live one's place, as a swap-and-pop would.
+    const KeyframeCurve* speedCurve = SpeedCurve();
+    const float speedMultiplier = speedModifierMultiplier_;
+    Particle* const live = particles_.data();
+    std::size_t count = particles_.size();
+    for (std::size_t i = 0; i < count;) {
+        Particle& particle = live[i];
         particle.age += deltaTime;
         if (particle.age >= particle.lifetime) {
-            particle = particles_.back();
-            particles_.pop_back();
+            particle = live[--count];
             continue;
         }
-        Integrate(particle, gravity, deltaTime);
+        Move(particle, gravity, deltaTime, speedCurve, speedMultiplier);
         ++i;
     }
+    particles_.resize(count);
 
-    const Placement now = Current();
+    // Play() sets the previous origin again, so a stopped system needs no placement.
     if (!emitting_) {
-        previousOrigin_ = now.origin;
         return;
     }
+    const Vector3 origin = transform().position();
 
     // The part of this frame inside the emission cycle(s), and the bursts it passes.
     double from = cycleTime_;
@@ -158,15 +188,18 @@ void ParticleSystem::Simulate(float deltaTime) {
     rateCarry_ -= due;
     const auto room = static_cast<float>(static_cast<std::size_t>(s.maxParticles) - particles_.size());
     const int rated = static_cast<int>(std::min(due, room));
-    // Spread along the path since the last frame, the earliest emitted oldest.
-    for (int k = 0; k < rated; ++k) {
-        const float along = static_cast<float>(k + 1) / static_cast<float>(rated);
-        Placement at = now;
-        at.origin = LerpUnclamped(previousOrigin_, now.origin, along);
-        EmitOne(at, deltaTime * (1.0f - along), gravity);
+    if (rated > 0 || burst > 0) {
+        const Placement now = PlacementAt(origin);
+        // Spread along the path since the last frame, the earliest emitted oldest.
+        for (int k = 0; k < rated; ++k) {
+            const float along = static_cast<float>(k + 1) / static_cast<float>(rated);
+            Placement at = now;
+            at.origin = LerpUnclamped(previousOrigin_, now.origin, along);
+            EmitOne(at, deltaTime * (1.0f - along), gravity);
+        }
+        EmitBursts(burst, now);
     }
-    EmitBursts(burst, now);
-    previousOrigin_ = now.origin;
+    previousOrigin_ = origin;
 }
 
 int ParticleSystem::BurstCount(double from, double to, bool inclusive) {
@@ -237,6 +270,10 @@ void ParticleSystem::EmitOne(const Placement& at, float preAge, Vector3 gravity)
             break;
         }
     }
+    // The pool is sized on the first emission, so systems that never emit hold no memory.
+    if (particles_.capacity() < static_cast<std::size_t>(s.maxParticles)) {
+        particles_.reserve(static_cast<std::size_t>(s.maxParticles));
+    }
     direction = s.shapeRotation * direction;
     offset = s.shapeRotation * offset;
     Particle particle;
@@ -270,6 +307,11 @@ std::size_t ParticleSystem::BuildGeometry(const FxView& view, FxMeshBuffer& out)
         return local ? toWorld.MultiplyPoint3x4(p.position) : p.position;
     };
 
+    // The sorting scratch is sized once, on the first draw.
+    if (order_.capacity() < particles_.capacity()) {
+        order_.reserve(particles_.capacity());
+        depth_.reserve(particles_.capacity());
+    }
     order_.resize(particles_.size());
     std::iota(order_.begin(), order_.end(), 0u);
     if (s.sortByDistance && s.blend == FxBlend::Alpha) {

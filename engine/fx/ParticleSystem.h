@@ -27,8 +27,9 @@ namespace engine {
 //      maxParticles.
 // Stop() ends emission and lets the live particles run out; Clear() removes them.
 //
-// Storage is a pool sized to maxParticles when the settings are given: simulating and building
-// geometry allocate nothing. Random values come from the system's own presentation stream, seeded
+// Storage is a pool sized to maxParticles on the first emission, and the sorting scratch on the first
+// draw: after those, simulating and building geometry allocate nothing. A stopped system without live
+// particles does no work at all. Random values come from the system's own presentation stream, seeded
 // from the run's seed and a name (by default the object's path with sibling indices, e.g.
 // "Race#0/Car#2/Dust_L#1", so identical cars under one parent still differ); a seeded run gives the
 // same particles every time, and never draws from the game's random source.
@@ -100,15 +101,19 @@ private:
     };
 
     Placement Current() const;
+    Placement PlacementAt(Vector3 origin) const;
     void EmitOne(const Placement& at, float preAge, Vector3 gravity);
     void Integrate(Particle& particle, Vector3 gravity, float deltaTime) const;
+    const KeyframeCurve* SpeedCurve() const;
+    static void Move(Particle& particle, Vector3 gravity, float deltaTime, const KeyframeCurve* speedCurve,
+                     float speedMultiplier);
     Vector3 Gravity() const;
     int BurstCount(double from, double to, bool inclusive);
     void EmitBursts(int count, const Placement& at);
 
     std::shared_ptr<const ParticleSystemSettings> settings_;
     std::vector<Particle> particles_;
-    mutable std::vector<std::uint32_t> order_;  // sorting scratch, sized with the pool
+    mutable std::vector<std::uint32_t> order_;  // sorting scratch, sized with the pool on the first draw
     mutable std::vector<float> depth_;
     RandomStream random_;
     Vector3 previousOrigin_;

@@ -20,16 +20,22 @@ const Trail::Point& Trail::point(int index) const {
     return ring_[(first_ + static_cast<std::size_t>(index)) % ring_.size()];
 }
 
+std::size_t Trail::Slot(std::size_t offset) const {
+    // offset <= the ring's size, so one subtraction wraps it (no division per frame).
+    const std::size_t slot = first_ + offset;
+    return slot >= ring_.size() ? slot - ring_.size() : slot;
+}
+
 void Trail::LateUpdate() {
     Simulate(time().deltaTime());
 }
 
 void Trail::Lay(Vector3 position) {
     if (count_ == ring_.size()) {
-        first_ = (first_ + 1) % ring_.size();
+        first_ = Slot(1);
         --count_;
     }
-    ring_[(first_ + count_) % ring_.size()] = {position, transform().forward(), clock_};
+    ring_[Slot(count_)] = {position, transform().forward(), clock_};
     ++count_;
 }
 
@@ -39,15 +45,14 @@ void Trail::Simulate(float deltaTime) {
     }
     clock_ += std::max(deltaTime, 0.0f);
     while (count_ > 0 && clock_ - ring_[first_].born >= settings_->time) {
-        first_ = (first_ + 1) % ring_.size();
+        first_ = Slot(1);
         --count_;
     }
     if (!emitting_) {
         return;
     }
     const Vector3 position = transform().position();
-    if (count_ == 0 ||
-        Distance(position, point(static_cast<int>(count_) - 1).position) >= settings_->minVertexDistance) {
+    if (count_ == 0 || Distance(position, ring_[Slot(count_ - 1)].position) >= settings_->minVertexDistance) {
         Lay(position);
     }
 }

@@ -54,6 +54,7 @@ protected:
     void LateUpdate() override;
 
 private:
+    std::size_t Slot(std::size_t offset) const;  // the ring index offset places after the oldest point
     void Lay(Vector3 position);
     Point Head() const;
 

@@ -20,7 +20,8 @@ engine::SceneObject& CopyModel(const engine::SceneObject& source, engine::Transf
     node.SetLocalPositionAndRotation(from.localPosition(), from.localRotation());
     node.localScale(from.localScale());
     if (const auto* renderer = source.GetComponent<engine::MeshRenderer>()) {
-        auto& drawn = copy.AddComponent<engine::MeshRenderer>(renderer->mesh(), nullptr);
+        auto& drawn = copy.AddComponent<engine::MeshRenderer>();
+        drawn.mesh(renderer->mesh());
         drawn.materials(renderer->materials());
         drawn.sortingOrder(renderer->sortingOrder());
         drawn.enabled(renderer->enabled());
@@ -72,8 +73,15 @@ void CarShadow::SetEnabledShadow(bool enable) {
 }
 
 void CarShadow::FillShadows(const engine::Transform& targetObj, engine::Transform& shadowObj) {
-    shadowObj.SetLocalPositionAndRotation(targetObj.localPosition(), targetObj.localRotation());
-    shadowObj.localScale(targetObj.localScale());
+    // Most of a model stands still under its animated parts; a node already equal to its target is
+    // left alone rather than renormalised and marked moved every frame.
+    if (shadowObj.localPosition() != targetObj.localPosition() ||
+        shadowObj.localRotation() != targetObj.localRotation()) {
+        shadowObj.SetLocalPositionAndRotation(targetObj.localPosition(), targetObj.localRotation());
+    }
+    if (shadowObj.localScale() != targetObj.localScale()) {
+        shadowObj.localScale(targetObj.localScale());
+    }
     const int count = std::min(targetObj.childCount(), shadowObj.childCount());
     for (int i = 0; i < count; ++i) {
         FillShadows(targetObj.GetChild(i), shadowObj.GetChild(i));

@@ -200,6 +200,37 @@ TEST_F(ParticleSystemTest, AFastEmitterSpreadsItsParticlesAlongItsPath) {
     EXPECT_FLOAT_EQ(highest, 10.0f);
 }
 
+TEST_F(ParticleSystemTest, AnEmitterMovedWhileStoppedStartsAgainWhereItStands) {
+    ParticleSystem& system = Make(R"({"rateOverTime": 600, "startLifetime": 10, "startSpeed": 0,
+                                      "shape": {"type": "point"}, "simulationSpace": "world"})");
+    system.Play();
+    system.Simulate(0.0f);
+    system.Stop();
+    system.Simulate(kFrame);
+    system.transform().position({10.0f, 0.0f, 0.0f});
+    system.Simulate(kFrame);  // stopped: nothing is emitted along the way
+    ASSERT_EQ(system.particleCount(), 0);
+    system.Play();
+    system.Simulate(0.1f);
+    ASSERT_EQ(system.particleCount(), 60);
+    for (const ParticleSystem::Particle& p : system.particles()) {
+        EXPECT_FLOAT_EQ(p.position.x, 10.0f);
+    }
+}
+
+TEST_F(ParticleSystemTest, LocalGravityStaysDownwardsInTheWorld) {
+    ParticleSystem& system =
+        Make(R"({"rateOverTime": 0, "startLifetime": 10, "startSpeed": 0, "gravityModifier": 1,
+                 "shape": {"type": "point"}, "simulationSpace": "local"})");
+    system.transform().rotation(Quaternion::Euler(0.0f, 0.0f, 90.0f));  // local -y is world +x
+    system.Emit(1);
+    system.Simulate(0.5f);
+    const Vector3 velocity = system.particles()[0].velocity;
+    // World down is local -x after the turn.
+    EXPECT_NEAR(velocity.x, -ParticleSystem::kGravity * 0.5f, 1e-3f);
+    EXPECT_NEAR(velocity.y, 0.0f, 1e-3f);
+}
+
 TEST_F(ParticleSystemTest, QuadsFaceTheCameraWithSizeAndColourOverLifetime) {
     ParticleSystem& system = Make(R"({"rateOverTime": 0, "startLifetime": 1, "startSpeed": 0, "startSize": 2,
       "shape": {"type": "point"}, "simulationSpace": "world", "startColor": [1, 0.5, 1, 1],

@@ -90,6 +90,16 @@ TEST_F(PresentationPartsTest, TheShadowIsAFlatCopyOfTheModelThatMovesWithIt) {
     EXPECT_EQ(copiedBody->Find("Spoiler"), nullptr);
     EXPECT_EQ(copy->transform().Find("Wheels/Wheel_RL")->localPosition(),
               (engine::Vector3{1.0f, 0.4f, -1.3f}));
+    // Only the scale, then only the rotation, of a still node changes: each is followed on its own.
+    car.Wheel("Wheel_RL").transform().localScale({2.0f, 2.0f, 2.0f});
+    Frames(1);
+    EXPECT_EQ(copy->transform().Find("Wheels/Wheel_RL")->localScale(), (engine::Vector3{2.0f, 2.0f, 2.0f}));
+    const engine::Quaternion turned = engine::Quaternion::Euler(30.0f, 0.0f, 0.0f);
+    car.Wheel("Wheel_RL").transform().localRotation(turned);
+    Frames(1);
+    EXPECT_LT(engine::Angle(copy->transform().Find("Wheels/Wheel_RL")->localRotation(), turned), 1e-3f);
+    EXPECT_EQ(copy->transform().Find("Wheels/Wheel_RL")->localPosition(),
+              (engine::Vector3{1.0f, 0.4f, -1.3f}));
 
     shadow->SetEnabledShadow(false);
     Frames(1);
