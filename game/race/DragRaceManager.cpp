@@ -158,6 +158,9 @@ void DragRaceManager::CreateCars() {
         Log::Error("DragRaceManager: the track or the cars container is not set", &gameObject());
         return;
     }
+    // One car a lane; the finishers are some of them.
+    _raceCars.reserve(track->m_spawnPoints.size());
+    _finishedCars.reserve(track->m_spawnPoints.size());
     const std::int32_t playerLane = _dragRaceInfo->m_playerPosition();
     if (playerLane < 0 || playerLane >= static_cast<std::int32_t>(track->m_spawnPoints.size())) {
         Log::Error(fmt::format("DragRaceManager: the player's lane {} is not one of the track's {} lanes",
