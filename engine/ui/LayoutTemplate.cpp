@@ -819,8 +819,8 @@ private:
         }
         // The file's text only where no localization replaces it.
         if (e.key && keys_ != nullptr) {
-            if (std::optional<std::string> localized = keys_->Lookup(*e.key)) {
-                text.text(std::move(*localized));
+            if (const std::optional<std::string_view> localized = keys_->Lookup(*e.key)) {
+                text.text(*localized);
             } else {
                 Error(asset::JoinPath(e.at, "key"), e.path,
                       fmt::format("no text for the localization key '{}'; showing the key", *e.key));
