@@ -18,6 +18,10 @@ TEST(SharedString, CopiesShareTheTextAndCompareByIt) {
     EXPECT_LT(SharedString("A"), SharedString("B"));
     EXPECT_EQ(std::string_view(name), "Fonts/DejaVuSans-Bold.ttf");
 
+    const SharedString shortName = "Lane0";  // kept inline
+    EXPECT_EQ(SharedString(shortName), "Lane0");
+    EXPECT_NE(shortName, name);
+
     const SharedString none;
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(none, SharedString(""));
