@@ -22,9 +22,9 @@ void Check(bool condition) {
 }
 
 struct NoKeys : engine::TextKeyLookup {
-    std::optional<std::string> Lookup(std::string_view key) const override {
+    std::optional<std::string_view> Lookup(std::string_view key) const override {
         if (key.starts_with("Known")) {
-            return std::string(key);
+            return key;
         }
         return std::nullopt;
     }

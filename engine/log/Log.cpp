@@ -39,6 +39,11 @@ std::string_view ToString(LogLevel level) {
 
 namespace log {
 
+bool Reads(LogLevel level) {
+    const auto& state = State();
+    return !state.sinks.empty() || (state.stderrEnabled && level >= state.stderrLevel);
+}
+
 void Write(LogLevel level, std::string_view text, const SceneObject* context) {
     auto& state = State();
     const bool toStderr = state.stderrEnabled && level >= state.stderrLevel;

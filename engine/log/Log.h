@@ -41,6 +41,10 @@ inline void Error(std::string_view text, const SceneObject* context = nullptr) {
     Write(LogLevel::Error, text, context);
 }
 
+// Whether an entry of the level would reach anyone (a sink or standard error), so that a caller can
+// skip building a text nobody reads.
+bool Reads(LogLevel level);
+
 void AddSink(LogSink* sink);
 void RemoveSink(LogSink* sink);
 // Standard error gets only entries at or above this level; Warning by default, Info for verbose apps.

@@ -20,8 +20,9 @@ class UiSystem;
 class TextKeyLookup {
 public:
     virtual ~TextKeyLookup() = default;
-    // The key's text in the current language, or nullopt when the key is unknown.
-    virtual std::optional<std::string> Lookup(std::string_view key) const = 0;
+    // The key's text in the current language, or nullopt when the key is unknown. The text stays
+    // valid while the texts do not change (a screen is built with it at once).
+    virtual std::optional<std::string_view> Lookup(std::string_view key) const = 0;
 };
 
 // A screen built from its layout file: a canvas object (named after the canvas, or the file)

@@ -24,6 +24,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/util/SharedString.h"
 
 namespace engine {
 
@@ -185,7 +186,7 @@ struct ElementRecipe {
 
     // Text.
     std::string text;
-    std::optional<std::string> key;
+    std::optional<SharedString> key;  // shared with the texts built from it
     std::optional<Font> font;
     std::optional<int> fontSize;
     std::optional<Color> textColor;
@@ -819,12 +820,12 @@ private:
         }
         // The file's text only where no localization replaces it.
         if (e.key && keys_ != nullptr) {
-            if (std::optional<std::string> localized = keys_->Lookup(*e.key)) {
-                text.text(std::move(*localized));
+            if (const std::optional<std::string_view> localized = keys_->Lookup(*e.key)) {
+                text.text(*localized);
             } else {
                 Error(asset::JoinPath(e.at, "key"), e.path,
-                      fmt::format("no text for the localization key '{}'; showing the key", *e.key));
-                text.text("[" + *e.key + "]");
+                      fmt::format("no text for the localization key '{}'; showing the key", e.key->str()));
+                text.text("[" + e.key->str() + "]");
             }
         } else {
             text.text(e.text);

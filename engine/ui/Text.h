@@ -10,6 +10,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextLayout.h"
+#include "engine/util/SharedString.h"
 
 namespace engine {
 
@@ -56,8 +57,8 @@ public:
     float lineSpacing() const { return lineSpacing_; }
     void lineSpacing(float value) { Change(lineSpacing_, value); }
     // The localization key the layout gave this text, for the code that keeps it translated.
-    const std::string& localizationKey() const { return localizationKey_; }
-    void localizationKey(std::string value) { localizationKey_ = std::move(value); }
+    const SharedString& localizationKey() const { return localizationKey_; }
+    void localizationKey(SharedString value) { localizationKey_ = std::move(value); }
 
     // --- results of the last layout pass ---
     const TextLayoutResult& layout() const { return layout_; }
@@ -91,7 +92,7 @@ private:
     int minSize_ = 10;
     int maxSize_ = 40;
     float lineSpacing_ = 1.0f;
-    std::string localizationKey_;
+    SharedString localizationKey_;
 
     std::vector<TextLine> lines_;
     TextLayoutResult layout_;

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <string_view>
+#include <utility>
 
-namespace engine {
-class SceneObject;
-}
+#include <fmt/format.h>
+
+#include "engine/log/Log.h"
 
 namespace game {
 
@@ -16,6 +17,13 @@ public:
     using Context = const engine::SceneObject*;
 
     static void Info(std::string_view message, Context context = nullptr);
+    // The message is formatted only when the log would keep it, so a quiet run pays nothing for it.
+    template <class... Args>
+    static void FormatInfo(fmt::format_string<Args...> format, Args&&... args) {
+        if (engine::log::Reads(engine::LogLevel::Info)) {
+            Info(fmt::format(format, std::forward<Args>(args)...));
+        }
+    }
     static void Warning(std::string_view message, Context context = nullptr);
     static void Error(std::string_view message, Context context = nullptr);
     // Writes nothing; the caller has still paid for building the message.

@@ -67,9 +67,9 @@ void LoadAction::Execute(SceneQueue& queue) {
 }
 
 void LoadAction::OnSceneLoaded(const engine::SceneHandle& scene, engine::LoadSceneMode mode) {
-    Log::Info("OnSceneLoaded...: " + scene.name());
+    Log::FormatInfo("OnSceneLoaded...: {}", scene.name());
     if (scene.path() != _sceneName || mode != _mode) {
-        Log::Info("OnSceneLoaded: invalid: " + scene.name());
+        Log::FormatInfo("OnSceneLoaded: invalid: {}", scene.name());
         return;
     }
     _isLoading = false;
@@ -89,7 +89,7 @@ void LoadAction::OnSceneLoadFailed(const engine::SceneHandle& scene, const std::
         return;
     }
     // The scene manager has logged the error itself.
-    Log::Info("LoadScene canceled: " + error);
+    Log::FormatInfo("LoadScene canceled: {}", error);
     _isLoading = false;
     StopListening();
     if (_onCanceled) {
@@ -167,7 +167,7 @@ void UnloadAction::Execute(SceneQueue& queue) {
 
 std::optional<std::string> UnloadAction::StartUnload(engine::SceneManager& manager) {
     if (_sceneName) {
-        Log::Info("StartUnloadingScene: " + *_sceneName);
+        Log::FormatInfo("StartUnloadingScene: {}", *_sceneName);
         _scene = manager.GetSceneByPath(*_sceneName);
         // The manager refuses a scene that is still opening or already unloading.
         if (_scene.IsValid() && manager.UnloadSceneAsync(_scene) != nullptr) {
@@ -175,7 +175,7 @@ std::optional<std::string> UnloadAction::StartUnload(engine::SceneManager& manag
         }
         return "Scene to unload is invalid; path: '" + *_sceneName + "'";
     }
-    Log::Info("StartUnloadingScene: " + _scene.name());
+    Log::FormatInfo("StartUnloadingScene: {}", _scene.name());
     if (_scene.IsValid() && manager.UnloadSceneAsync(_scene) != nullptr) {
         return std::nullopt;
     }
@@ -185,13 +185,13 @@ std::optional<std::string> UnloadAction::StartUnload(engine::SceneManager& manag
 }
 
 void UnloadAction::OnSceneUnloaded(const engine::SceneHandle& scene) {
-    Log::Info("OnSceneUnloaded: scene.name: " + scene.name());
+    Log::FormatInfo("OnSceneUnloaded: scene.name: {}", scene.name());
     // The handle names the very load being ended, also when several open scenes share a path.
     if (!(scene == _scene)) {
         if (_sceneName) {
-            Log::Info("other scene: _Current.m_sceneName: " + *_sceneName);
+            Log::FormatInfo("other scene: _Current.m_sceneName: {}", *_sceneName);
         } else {
-            Log::Info("other scene: _Current.m_scene.name: " + _scene.name());
+            Log::FormatInfo("other scene: _Current.m_scene.name: {}", _scene.name());
         }
         return;
     }

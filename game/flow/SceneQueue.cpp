@@ -82,7 +82,7 @@ void SceneQueue::Enqueue(std::shared_ptr<IQueueAction> action) {
 void SceneQueue::LoadScene(const std::string& sceneName, engine::LoadSceneMode mode, SceneCallback onLoaded,
                            CancelCallback onCanceled, ExtraBindings extraBindings,
                            bool needShowLoadingScreen) {
-    Log::Info("LoadScene: " + sceneName);
+    Log::FormatInfo("LoadScene: {}", sceneName);
     Log::AssertIfTrue(_clearing, "_clearing is true");
     std::string path = ToScenePath(sceneName);
     if (Refuse("LoadScene canceled: " + path, onCanceled)) {
@@ -96,7 +96,7 @@ void SceneQueue::LoadScene(const std::string& sceneName, engine::LoadSceneMode m
 void SceneQueue::LoadSceneAsync(const std::string& sceneName, engine::LoadSceneMode mode,
                                 SceneCallback onLoaded, CancelCallback onCanceled,
                                 ExtraBindings extraBindings, bool needShowLoadingScreen) {
-    Log::Info("LoadSceneAsync: " + sceneName);
+    Log::FormatInfo("LoadSceneAsync: {}", sceneName);
     Log::AssertIfTrue(_clearing, "_clearing is true 2");
     if (Refuse("LoadSceneAsync canceled: " + sceneName, onCanceled)) {
         return;
@@ -157,7 +157,7 @@ void SceneQueue::UnloadSceneAsync(const std::string& scenePath, SceneCallback on
     if (Refuse("UnloadSceneAsync canceled: " + scenePath, onCanceled)) {
         return;
     }
-    Log::Info("UnloadSceneAsync: " + scenePath);
+    Log::FormatInfo("UnloadSceneAsync: {}", scenePath);
     Log::AssertIfFalse(IsValidScenePath(scenePath), "!IsValidScenePath(scenePath)");
     if (IsUnloadable(scenePath)) {
         _loadQueue.push_back(std::make_shared<UnloadAction>(scenePath, std::move(onUnloaded),
@@ -174,8 +174,8 @@ void SceneQueue::UnloadSceneAsync(const engine::SceneHandle& scene, SceneCallbac
     if (Refuse("UnloadSceneAsync canceled: " + scene.name(), onCanceled)) {
         return;
     }
-    Log::Info(fmt::format("UnloadSceneAsync: name={0}; isLoaded={1}; isValid={2}", scene.name(),
-                          TrueFalse(scene.isLoaded()), TrueFalse(scene.IsValid())));
+    Log::FormatInfo("UnloadSceneAsync: name={0}; isLoaded={1}; isValid={2}", scene.name(),
+                    TrueFalse(scene.isLoaded()), TrueFalse(scene.IsValid()));
     if (IsUnloadable(scene.path())) {
         _loadQueue.push_back(std::make_shared<UnloadAction>(scene, std::move(onUnloaded),
                                                             std::move(onCanceled), needShowLoadingScreen));
@@ -354,8 +354,11 @@ engine::SceneHandle SceneQueue::GetPersistentScene(const engine::SceneManager& s
 }
 
 void SceneQueue::LogScenesInQueue() const {
+    if (!engine::log::Reads(engine::LogLevel::Info)) {
+        return;  // the actions' texts are built for nobody
+    }
     Log::Info("LogScenesInQueue...");
-    Log::Info("Current=" + (_current != nullptr ? _current->ToString() : std::string("null")));
+    Log::FormatInfo("Current={}", (_current != nullptr ? _current->ToString() : std::string("null")));
     Log::Info(fmt::format("_loadQueue.Count={0}", _loadQueue.size()));
     for (const auto& action : _loadQueue) {
         Log::Info(action->ToString());

@@ -15,7 +15,8 @@ engine::Text* LocalizatorText::TextComponent() {
 void LocalizatorText::Localize() {
     engine::Text* text = TextComponent();
     if (!text) {
-        Log::Error("Localized text '" + m_textKey + "' has no text element on its object", &gameObject());
+        Log::Error("Localized text '" + m_textKey.str() + "' has no text element on its object",
+                   &gameObject());
         return;
     }
     if (appliesFont_) {

@@ -3,6 +3,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Text.h"
+#include "engine/util/SharedString.h"
 #include "game/core/Message.h"
 
 #include <string>
@@ -13,13 +14,14 @@ namespace game {
 // text from creation on and again after every language change, until the component is destroyed.
 class LocalizatorText : public engine::Component {
 public:
-    std::string m_textKey;  // set by the designers
+    engine::SharedString m_textKey;  // set by the designers
 
     // Shows the key's text in the current language.
     void Localize();
 
 protected:
-    LocalizatorText(std::string textKey, bool appliesFont) : m_textKey(std::move(textKey)), appliesFont_(appliesFont) {}
+    LocalizatorText(engine::SharedString textKey, bool appliesFont)
+        : m_textKey(std::move(textKey)), appliesFont_(appliesFont) {}
 
     void Awake() override;
     void OnDestroy() override;

@@ -202,8 +202,10 @@ void GameSettings::OpenCars(const std::vector<int>& carsId) {
 }
 
 std::vector<int> GameSettings::GetOpenedCarsId() const {
+    const auto pieces = SplitKeepEmpty(_openedCars.m_value, ';');
     std::vector<int> ids;
-    for (std::string_view piece : SplitKeepEmpty(_openedCars.m_value, ';')) {
+    ids.reserve(pieces.size());
+    for (std::string_view piece : pieces) {
         ids.push_back(TryParseInt32(piece).value_or(0));
     }
     return ids;

@@ -158,6 +158,9 @@ void DragRaceManager::CreateCars() {
         Log::Error("DragRaceManager: the track or the cars container is not set", &gameObject());
         return;
     }
+    // One car a lane; the finishers are some of them.
+    _raceCars.reserve(track->m_spawnPoints.size());
+    _finishedCars.reserve(track->m_spawnPoints.size());
     const std::int32_t playerLane = _dragRaceInfo->m_playerPosition();
     if (playerLane < 0 || playerLane >= static_cast<std::int32_t>(track->m_spawnPoints.size())) {
         Log::Error(fmt::format("DragRaceManager: the player's lane {} is not one of the track's {} lanes",
@@ -266,7 +269,7 @@ void DragRaceManager::AttachCameraTarget(engine::SceneObject* target, engine::Sc
 }
 
 void DragRaceManager::SetEnableForEveryone(bool enable) {
-    Log::Info(std::string("Set Engine enable for everyone to ") + (enable ? "True" : "False"));
+    Log::Info(enable ? "Set Engine enable for everyone to True" : "Set Engine enable for everyone to False");
     for (RaceCarInfo* car : _raceCars) {
         if (CarEngine* carEngine = car->m_carEngine.get()) {
             carEngine->SetEnabled(enable);
@@ -405,7 +408,7 @@ void DragRaceManager::OnFinishTrigger(CarEngine& car) {
     info->m_raceTime = GetRaceTime();
     m_onCarFinished.Say(info);
     if (info->m_isPlayer) {
-        Log::Info(fmt::format("Player is finish at {0} position", _finishedCars.size()));
+        Log::FormatInfo("Player is finish at {0} position", _finishedCars.size());
         if (HUDView* hud = m_hudView.get()) {
             hud->m_raceTime(info->m_raceTime);
         }
@@ -414,7 +417,7 @@ void DragRaceManager::OnFinishTrigger(CarEngine& car) {
         m_raceState.m_curState(RaceState::PlayerFinished);
         gameObject().engine().time().timeScale(1.0f);
     } else {
-        Log::Info(fmt::format("Enemy is finish at {0} position", _finishedCars.size()));
+        Log::FormatInfo("Enemy is finish at {0} position", _finishedCars.size());
     }
 }
 
@@ -518,7 +521,7 @@ void DragRaceManager::SaveRecord() {
     const float record = settings.m_timeRecord.m_value;
     const float time = _playerRaceInfo->m_raceTime;
     if (time < record || record < 0.01f) {
-        Log::Info(fmt::format("Set record {}", time));
+        Log::FormatInfo("Set record {}", time);
         settings.m_timeRecord.SetAndSave(time);
     }
 }

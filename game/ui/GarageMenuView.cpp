@@ -114,6 +114,7 @@ void GarageMenuView::Start() {
 void GarageMenuView::FillCarsInGarage() {
     _garageCarsId = GameSettings::m_Instance().GetOpenedCarsId();
     _garageCars.clear();
+    _garageCars.reserve(_garageCarsId.size() + 1);  // the cars and the gift box
     _onLevelUpdate = -1;
     engine::Transform* carousel = Carousel();
     if (carousel == nullptr) {

@@ -11,10 +11,10 @@
 
 namespace game {
 
-std::optional<std::string> LocalizedLayoutTexts::Lookup(std::string_view key) const {
+std::optional<std::string_view> LocalizedLayoutTexts::Lookup(std::string_view key) const {
     const Localizator& localizator = Localizator::m_Instance();
     if (const std::optional<std::string_view> text = localizator.TryLocalize(key)) {
-        return std::string(*text);
+        return text;
     }
     localizator.Localize(key);  // logs the missing key, as every lookup through the localizator does
     return std::nullopt;

@@ -13,7 +13,7 @@ namespace game {
 // placeholder.
 class LocalizedLayoutTexts final : public engine::TextKeyLookup {
 public:
-    std::optional<std::string> Lookup(std::string_view key) const override;
+    std::optional<std::string_view> Lookup(std::string_view key) const override;
 };
 
 // Keeps every keyed text of a loaded layout translated: adds a LocalizatorPanelText for each text

@@ -34,9 +34,9 @@ const std::string kPanelPng(
 struct Keys : TextKeyLookup {
     std::map<std::string, std::string, std::less<>> texts = {{"Menu.Pause", "PAUSE"},
                                                              {"Settings.KPH", "km/h"}};
-    std::optional<std::string> Lookup(std::string_view key) const override {
+    std::optional<std::string_view> Lookup(std::string_view key) const override {
         const auto it = texts.find(key);
-        return it == texts.end() ? std::nullopt : std::optional(it->second);
+        return it == texts.end() ? std::nullopt : std::optional<std::string_view>(it->second);
     }
 };
 

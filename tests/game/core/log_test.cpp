@@ -104,5 +104,43 @@ TEST_F(LogWithContext, AnEngineHandleIsTestedItselfNotWhetherItsObjectLives) {
               (std::vector<std::string>{"Error: destroyed is set", "Error: unset is null"}));
 }
 
+// Counts how often it is formatted.
+struct Counted {
+    int* formatted;
+};
+
+}  // namespace
+}  // namespace game
+
+template <>
+struct fmt::formatter<game::Counted> : fmt::formatter<int> {
+    auto format(const game::Counted& value, format_context& context) const {
+        return fmt::formatter<int>::format(++*value.formatted, context);
+    }
+};
+
+namespace game {
+namespace {
+
+TEST(FormatInfo, FormatsOnlyWhenTheLogIsRead) {
+    int formatted = 0;
+    engine::log::SetStderrEnabled(false);
+    Log::FormatInfo("nobody reads {}", Counted{&formatted});
+    EXPECT_FALSE(engine::log::Reads(LogLevel::Info));
+    EXPECT_EQ(formatted, 0);
+    {
+        CaptureLogSink log;
+        EXPECT_TRUE(engine::log::Reads(LogLevel::Info));
+        Log::FormatInfo("read {}", Counted{&formatted});
+        EXPECT_EQ(log.Texts(LogLevel::Info), std::vector<std::string>{"read 1"});
+    }
+    engine::log::SetStderrEnabled(true);
+    engine::log::SetStderrLevel(LogLevel::Info);
+    EXPECT_TRUE(engine::log::Reads(LogLevel::Info));
+    engine::log::SetStderrLevel(LogLevel::Warning);
+    EXPECT_FALSE(engine::log::Reads(LogLevel::Info));
+    EXPECT_TRUE(engine::log::Reads(LogLevel::Warning));
+}
+
 }  // namespace
 }  // namespace game

@@ -375,6 +375,12 @@ TEST(LocalizatorShipped, ShippedSettingsOfferEnglishAndRussianWithTheSameKeys) {
     Localizator& localizator = Localizator::m_Instance();
     EXPECT_TRUE(log.entries().empty()) << log.entries().front().text;
     ASSERT_EQ(localizator.m_languages(), (std::vector<std::string>{"English", "Russian"}));
+    // Later tests in the same process read texts in the language they found.
+    struct Restore {
+        Localizator& localizator;
+        std::string language;
+        ~Restore() { localizator.m_language(language); }
+    } restore{localizator, localizator.m_language()};
 
     std::vector<std::vector<std::string>> keys;
     for (const std::string& language : localizator.m_languages()) {
