@@ -28,13 +28,7 @@ float Track::SpawnZ(int lane) const {
     if (lane < 0 || lane >= static_cast<int>(m_spawnPoints.size())) {
         throw std::out_of_range("Track::SpawnZ: no such lane");
     }
-    const int frame = time().frameCount();
-    if (frame != spawnFrame_ || lane != spawnLane_) {
-        spawnZ_ = WorldZ(m_spawnPoints[static_cast<std::size_t>(lane)]);
-        spawnLane_ = lane;
-        spawnFrame_ = frame;
-    }
-    return spawnZ_;
+    return WorldZ(m_spawnPoints[static_cast<std::size_t>(lane)]);
 }
 
 }  // namespace game

@@ -26,16 +26,12 @@ public:
     const Points& Current() const;
     float FinishZ() const { return Current().finish; }
     float SlowmotionZ() const { return Current().slowmotion; }
-    // Throws std::out_of_range for a lane the track does not have. The race asks for the player's
-    // lane every frame, so the last lane asked is kept for the frame too.
+    // Throws std::out_of_range for a lane the track does not have.
     float SpawnZ(int lane) const;
 
 private:
     mutable Points points_;
     mutable int pointsFrame_ = -1;
-    mutable float spawnZ_ = 0.0f;
-    mutable int spawnLane_ = -1;
-    mutable int spawnFrame_ = -1;
 };
 
 }  // namespace game

@@ -10,8 +10,8 @@
 namespace game {
 namespace {
 
-// The track keeps its points' world z for a frame: a point moved during a frame is seen from the
-// next one on, through its parent's placement too.
+// The track keeps the finish and slow-motion points' world z for a frame: a point moved during a
+// frame is seen from the next one on, through its parent's placement too.
 class TrackTest : public ::testing::Test {
 protected:
     TrackTest() {
@@ -46,7 +46,7 @@ TEST_F(TrackTest, PointsAreWorldZAndFollowTheirObjectsFromTheNextFrame) {
     strip_->transform().position({0.0f, 0.0f, -20.0f});
     finish_->transform().localPosition({0.0f, 0.0f, -300.0f});
     EXPECT_FLOAT_EQ(track_->FinishZ(), -410.0f);  // kept for the frame
-    EXPECT_FLOAT_EQ(track_->SpawnZ(1), -11.0f);
+    EXPECT_FLOAT_EQ(track_->SpawnZ(1), -21.0f);   // looked up at once
     engine_.Step(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(track_->FinishZ(), -320.0f);
     EXPECT_FLOAT_EQ(track_->SpawnZ(1), -21.0f);
