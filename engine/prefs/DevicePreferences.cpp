@@ -19,18 +19,21 @@ DeviceStoreState& State() {
     return state;
 }
 
+// Opening is once a run, and the store is asked for every frame: kept out of the caller's way.
+[[gnu::cold, gnu::noinline]] PreferenceStore& Open(DeviceStoreState& state) {
+    if (!state.path) {
+        throw std::logic_error("The device store was used before the app chose its path");
+    }
+    state.store = std::make_unique<PreferenceStore>(*state.path, PreferenceStore::OpenMode::ReadWrite,
+                                                    state.durability);
+    return *state.store;
+}
+
 }  // namespace
 
 PreferenceStore& DevicePreferences() {
     auto& state = State();
-    if (!state.store) {
-        if (!state.path) {
-            throw std::logic_error("The device store was used before the app chose its path");
-        }
-        state.store = std::make_unique<PreferenceStore>(*state.path, PreferenceStore::OpenMode::ReadWrite,
-                                                        state.durability);
-    }
-    return *state.store;
+    return state.store ? *state.store : Open(state);
 }
 
 void SetDevicePreferencesPath(std::filesystem::path path, PreferenceStore::Durability durability) {
