@@ -23,7 +23,7 @@ constexpr std::string_view kQuotedNewline = "[newline]";
 constexpr char kRowBreak = '\n';
 constexpr std::size_t kSampleRows = 64;  // rows read before the tables make room for the rest
 
-// Position of the byte at or after `from`, or npos; memchr keeps the long runs between special
+// Position of the byte at or after `from`, or npos; memchr keeps the long runs between syntax
 // bytes cheap.
 std::size_t FindByte(std::string_view text, char byte, std::size_t from) {
     if (from >= text.size()) {
@@ -282,20 +282,20 @@ private:
         std::size_t close = 0;
     };
 
-    // The first special byte at or after `from`, or the text's size. The group of 64 bytes last
-    // looked at is kept, so the other special bytes in it cost no second look.
+    // The first syntax byte at or after `from`, or the text's size. The group of 64 bytes last
+    // looked at is kept, so the other syntax bytes in it cost no second look.
     std::size_t Find(std::size_t from) {
         while (from < noneFrom_) {
             if (from < groupStart_ || from - groupStart_ >= 64) {
                 std::uint64_t mask = 0;
-                const char* group = FindTableSpecialBytes(text_.data() + from, end_, mask);
+                const char* group = FindTableSyntaxBytes(text_.data() + from, end_, mask);
                 if (group == end_) {
                     noneFrom_ = from;
                     break;
                 }
                 groupStart_ = static_cast<std::size_t>(group - text_.data());
                 groupMask_ = mask;
-                from = groupStart_;  // nothing special before the group
+                from = groupStart_;  // no syntax byte before the group
             }
             if (const std::uint64_t ahead = groupMask_ & (~std::uint64_t{0} << (from - groupStart_))) {
                 return groupStart_ + static_cast<std::size_t>(__builtin_ctzll(ahead));
@@ -340,7 +340,7 @@ private:
         if (first == text_.size()) {
             return std::string_view::npos;
         }
-        asItStands = first == open + 1 && (text_[first] == ',' || !IsTableSpecialByte(text_[first]));
+        asItStands = first == open + 1 && (text_[first] == ',' || !IsTableSyntaxByte(text_[first]));
         bracket = bracket || text_[first] == '[';
         for (std::size_t at = Find(first + 1); at != text_.size(); at = Find(at + 1)) {
             if (text_[at] == '"') {
@@ -387,8 +387,8 @@ private:
     std::string_view text_;
     const char* end_;
     std::size_t groupStart_ = std::string_view::npos;  // the group last looked at; npos before the first
-    std::uint64_t groupMask_ = 0;                      // its special bytes
-    std::size_t noneFrom_;                             // no special byte from here on
+    std::uint64_t groupMask_ = 0;                      // its syntax bytes
+    std::size_t noneFrom_;                             // no syntax byte from here on
     std::size_t next_ = 0;     // where the next cell starts; past the end after the last
     bool spansOver_ = false;   // a quote never closed, so quotes open no more spans
     std::vector<Span> spans_;  // those of the cell just read

@@ -11,10 +11,10 @@ namespace game {
 
 namespace {
 
-constexpr std::array<bool, 256> kSpecial = [] {
+constexpr std::array<bool, 256> kSyntax = [] {
     std::array<bool, 256> table{};
     for (int byte = 0; byte < 256; ++byte) {
-        table[static_cast<std::size_t>(byte)] = IsTableSpecialByte(static_cast<char>(byte));
+        table[static_cast<std::size_t>(byte)] = IsTableSyntaxByte(static_cast<char>(byte));
     }
     return table;
 }();
@@ -23,7 +23,7 @@ constexpr std::array<bool, 256> kSpecial = [] {
 std::uint64_t MaskOneByOne(const char* at, const char* end) {
     std::uint64_t mask = 0;
     for (std::ptrdiff_t i = 0; i < 64 && i < end - at; ++i) {
-        mask |= std::uint64_t{kSpecial[static_cast<unsigned char>(at[i])]} << i;
+        mask |= std::uint64_t{kSyntax[static_cast<unsigned char>(at[i])]} << i;
     }
     return mask;
 }
@@ -39,10 +39,10 @@ const char* FindOneByOne(const char* at, const char* end, std::uint64_t& mask) {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// Non-zero where a byte is special. Each special byte has a bit of its own that both the table of
+// Non-zero where a byte is a syntax byte. Each one has a bit of its own that both the table of
 // its high half and that of its low half select: 1 for LF and CR (0x0A, 0x0D), 2 for the quote and
 // the comma (0x22, 0x2C), 4 for the bracket (0x5B).
-[[gnu::target("avx2")]] inline __m256i SpecialBytes(const char* at) {
+[[gnu::target("avx2")]] inline __m256i SyntaxBytes(const char* at) {
     const __m256i byHigh = _mm256_setr_epi8(1, 0, 2, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
                                             1, 0, 2, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     const __m256i byLow = _mm256_setr_epi8(0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 4, 2, 1, 0, 0,  //
@@ -54,20 +54,20 @@ const char* FindOneByOne(const char* at, const char* end, std::uint64_t& mask) {
                             _mm256_shuffle_epi8(byLow, _mm256_and_si256(bytes, nibble)));
 }
 
-[[gnu::target("avx2")]] inline std::uint32_t SpecialMask(__m256i special) {
+[[gnu::target("avx2")]] inline std::uint32_t SyntaxMask(__m256i syntax) {
     return static_cast<std::uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpgt_epi8(special, _mm256_setzero_si256())));
+        _mm256_movemask_epi8(_mm256_cmpgt_epi8(syntax, _mm256_setzero_si256())));
 }
 
 // Most x86-64 processors in use have AVX2; the build targets the baseline, so it is chosen at run
 // time. Others (and other processors, until they get a vector search of their own) go one by one.
 [[gnu::target("avx2")]] const char* FindAvx2(const char* at, const char* end, std::uint64_t& mask) {
     for (; end - at >= 64; at += 64) {
-        const __m256i low = SpecialBytes(at);
-        const __m256i high = SpecialBytes(at + 32);
+        const __m256i low = SyntaxBytes(at);
+        const __m256i high = SyntaxBytes(at + 32);
         const __m256i either = _mm256_or_si256(low, high);
         if (!_mm256_testz_si256(either, either)) {
-            mask = SpecialMask(low) | std::uint64_t{SpecialMask(high)} << 32;
+            mask = SyntaxMask(low) | std::uint64_t{SyntaxMask(high)} << 32;
             return at;
         }
     }
@@ -82,7 +82,7 @@ const bool kAvx2 = [] {
 
 }  // namespace
 
-const char* FindTableSpecialBytes(const char* at, const char* end, std::uint64_t& mask) {
+const char* FindTableSyntaxBytes(const char* at, const char* end, std::uint64_t& mask) {
 #if defined(__x86_64__) || defined(__i386__)
     return kAvx2 ? FindAvx2(at, end, mask) : FindOneByOne(at, end, mask);
 #else
