@@ -15,18 +15,12 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "host/sim/GameRun.h"
 #include "host/sim/InputScript.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/StoreFile.h"
 
 namespace host::sim {
 namespace {
 
-// A store file of its own per test, removed afterwards.
-class StoreFile : public engine::testing::TempDir {
-public:
-    ~StoreFile() { engine::SetDevicePreferencesPath({}); }
-    // The store's file in the folder (the store makes it).
-    std::filesystem::path path() const { return TempDir::path() / "prefs.sqlite"; }
-};
+using engine::testing::StoreFile;
 
 // A profile that has played one race: no tutorial. Recorded press-and-release scripts were made for
 // such races; the first race of a fresh profile teaches first (see sim_screens_test.cpp).

@@ -16,17 +16,12 @@
 #include "game/ui/UpgradeButtonsView.h"
 #include "host/sim/GameRun.h"
 #include "host/sim/InputScript.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/StoreFile.h"
 
 namespace host::sim {
 namespace {
 
-class StoreFile : public engine::testing::TempDir {
-public:
-    ~StoreFile() { engine::SetDevicePreferencesPath({}); }
-    // The store's file in the folder (the store makes it).
-    std::filesystem::path path() const { return TempDir::path() / "prefs.sqlite"; }
-};
+using engine::testing::StoreFile;
 
 struct Played {
     std::vector<RaceResult> results;
