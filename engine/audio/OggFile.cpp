@@ -1,4 +1,5 @@
 #include "engine/audio/OggFile.h"
+#include "engine/util/StreamBytes.h"
 
 #include <fmt/format.h>
 #include <ogg/ogg.h>
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -297,12 +297,7 @@ std::shared_ptr<const AudioClip> LoadOggFile(const std::filesystem::path& path) 
         throw OggError(fmt::format("{}: cannot open the file", path.string()));
     }
     std::string bytes;
-    try {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::exception&) {
-        in.setstate(std::ios::badbit);
-    }
-    if (in.bad()) {
+    if (!ReadAll(in, bytes)) {
         throw OggError(fmt::format("{}: read error", path.string()));
     }
     return DecodeOgg(bytes, path.stem().string(), path.string());

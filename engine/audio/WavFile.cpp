@@ -1,4 +1,5 @@
 #include "engine/audio/WavFile.h"
+#include "engine/util/StreamBytes.h"
 
 #include <fmt/format.h>
 
@@ -7,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -264,12 +264,7 @@ std::shared_ptr<const AudioClip> LoadWavFile(const std::filesystem::path& path) 
         throw WavError(fmt::format("{}: cannot open the file", path.string()));
     }
     std::string bytes;
-    try {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::exception&) {
-        in.setstate(std::ios::badbit);
-    }
-    if (in.bad()) {
+    if (!ReadAll(in, bytes)) {
         throw WavError(fmt::format("{}: read error", path.string()));
     }
     return DecodeWav(bytes, path.stem().string(), path.string());

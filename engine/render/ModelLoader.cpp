@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -14,6 +13,7 @@
 #include "engine/render/Model.h"
 #include "engine/render/Primitives.h"
 #include "engine/resources/AssetError.h"
+#include "engine/util/StreamBytes.h"
 
 namespace engine {
 namespace {
@@ -597,8 +597,10 @@ Model LoadModel(const std::filesystem::path& file) {
         throw AssetError(name, "",
                          std::filesystem::exists(file, ignored) ? "cannot be read" : "file not found");
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes;
+    if (!ReadAll(in, bytes)) {
+        throw AssetError(name, "", "cannot be read");
+    }
     return Parse(bytes, name, file.parent_path().string());
 }
 

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/log/Log.h"
+#include "engine/util/StreamBytes.h"
 
 namespace engine {
 
@@ -199,8 +200,8 @@ std::optional<std::string> Resources::LoadText(std::string_view resourcePath) {
 
 std::optional<std::string> Resources::LoadTextFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    std::string text(std::istreambuf_iterator<char>(in), {});
-    if (in.bad() || !in.is_open()) {
+    std::string text;
+    if (!in.is_open() || !ReadAll(in, text)) {
         log::Error(fmt::format("Resources: cannot read '{}'", file.string()));
         return std::nullopt;
     }

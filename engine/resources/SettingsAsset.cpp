@@ -10,6 +10,7 @@
 
 #include "engine/resources/AssetRead.h"
 #include "engine/resources/Resources.h"
+#include "engine/util/StreamBytes.h"
 
 namespace engine {
 
@@ -174,8 +175,8 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file) {
     if (!in) {
         return std::nullopt;
     }
-    std::string text(std::istreambuf_iterator<char>(in), {});
-    return in.bad() ? std::nullopt : std::optional(std::move(text));
+    std::string text;
+    return ReadAll(in, text) ? std::optional(std::move(text)) : std::nullopt;
 }
 
 constexpr std::array<std::string_view, 1> kJsonExtension = {".json"};

@@ -12,6 +12,7 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/resources/Resources.h"
+#include "engine/util/StreamBytes.h"
 
 namespace engine {
 
@@ -25,7 +26,9 @@ RemoteConfig::RemoteConfig(std::unique_ptr<Values> values) : values_(std::move(v
 RemoteConfig::RemoteConfig(const std::filesystem::path& overrideFile) : values_(std::make_unique<Values>()) {
     const auto readFile = [](const std::filesystem::path& file) {
         std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        std::string text;
+        ReadAll(in, text);
+        return text;
     };
     if (const auto packed = Resources::Find(kResourcePath, std::array<std::string_view, 1>{".json"})) {
         Merge(readFile(*packed), packed->string());

@@ -8,6 +8,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/LayoutTemplate.h"
+#include "engine/util/StreamBytes.h"
 
 namespace engine {
 
@@ -41,8 +42,8 @@ LayoutTemplate Read(std::string_view resourcePath) {
             AssetError(std::move(file), "", "missing layout file; showing an empty canvas"), std::move(name));
     }
     std::ifstream in(*found, std::ios::binary);
-    const std::string text(std::istreambuf_iterator<char>(in), {});
-    if (!in.good() && !in.eof()) {
+    std::string text;
+    if (!ReadAll(in, text)) {
         return LayoutTemplate::Unreadable(
             AssetError(found->string(), "", "cannot be read; showing an empty canvas"), std::move(name));
     }
