@@ -170,31 +170,26 @@ game::Track& BuildTrack(engine::Scene& scene, const RaceValues& values) {
 using Clip = std::shared_ptr<const engine::AudioClip>;
 
 // The countdown's sounds: the data folder's clips, or where one cannot be read, a tone as the race
-// scene's asset sets it. Like every clip packed with the game they are made once per run, so the sound
-// loading knows them again on each race's scene and reads their replacement files only once.
+// scene's asset sets it, made only then. Like every clip packed with the game they are made once per
+// run, so the sound loading knows them again on each race's scene and reads their replacement files
+// only once.
 std::array<Clip, 4> CountdownClips(const Tones& tones) {
     struct Made {
         Tones tones{};
-        std::array<Clip, 4> tonesMade;
         // What the sound loading answered for these tones from the data folder of this generation.
         std::array<Clip, 4> clips;
         std::uint64_t generation = 0;
     };
     static Made made;
     const std::uint64_t generation = engine::Resources::generation();
-    if (!made.tonesMade[0] || made.tones != tones) {
+    if (!made.clips[0] || made.generation != generation || made.tones != tones) {
         for (std::size_t index = 0; index < kCounts.size(); ++index) {
-            made.tonesMade[index] = engine::AudioClip::Tone(std::string(kCounts[index].name),
-                                                            tones[index].first, tones[index].second);
+            Clip clip = GameClip(kCounts[index].name, engine::AudioLoadMode::Whole);
+            made.clips[index] = clip ? std::move(clip)
+                                     : engine::AudioClip::Tone(std::string(kCounts[index].name),
+                                                               tones[index].first, tones[index].second);
         }
         made.tones = tones;
-        made.generation = 0;
-    }
-    if (made.generation != generation) {
-        for (std::size_t index = 0; index < kCounts.size(); ++index) {
-            made.clips[index] =
-                GameClip(kCounts[index].name, engine::AudioLoadMode::Whole, made.tonesMade[index]);
-        }
         made.generation = generation;
     }
     return made.clips;

@@ -96,6 +96,47 @@ TEST_F(RaceSceneSoundsTest, TheCountdownTonesAreReplacedByTheFilesInTheSoundsFol
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "error request"), 3);
 }
 
+// A data folder that lacks the "GO" sound: the race scene's asset gives the tone that stands in (880 Hz
+// for 0.6 s), and the missing file is named once, however many races load the scene.
+TEST(RaceSceneCountdownTest, AMissingCountdownFileIsReplacedByTheAssetsTone) {
+    engine::CaptureLogSink log;
+    engine::testing::TempDir dir;
+    const std::filesystem::path built(DRAGRACE_DATA_DIR);
+    std::filesystem::create_directories(dir / "data" / "Audio");
+    for (const auto& entry : std::filesystem::directory_iterator(built)) {
+        if (entry.path().filename() != "Audio") {
+            std::filesystem::create_symlink(entry.path(), dir / "data" / entry.path().filename());
+        }
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(built / "Audio")) {
+        if (entry.path().filename() != "start0.wav") {
+            std::filesystem::create_symlink(entry.path(), dir / "data" / "Audio" / entry.path().filename());
+        }
+    }
+    engine::Resources::SetDataFolder(dir / "data");
+    engine::ResetDevice();
+    engine::SetDevicePreferencesPath(dir / "prefs.sqlite");
+    game::GameSettings::m_Instance().LoadSettings();
+    {
+        ::host::GameHost host;
+        for (int race = 0; race < 2; ++race) {
+            const RaceScene scene = host.WaitForRaceScene();
+            ASSERT_NE(scene.manager, nullptr);
+            const std::shared_ptr<const engine::AudioClip> go = scene.manager->m_startCounterSound0;
+            ASSERT_NE(go, nullptr);
+            EXPECT_EQ(go->name(), "start0");
+            EXPECT_NEAR(go->length(), 0.6f, 0.001f);
+            EXPECT_NEAR(engine::testing::PeakFrequency(go->samples(), go->sampleRate()), 880.0, 880.0 * 0.02);
+            // The other counts keep the data folder's files.
+            EXPECT_EQ(scene.manager->m_startCounterSound3, GameClip("start3"));
+            host.RestartRace(scene);
+        }
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "Audio/start0.wav: no such sound file"), 1);
+    engine::SetDevicePreferencesPath({});
+    engine::Resources::SetDataFolder({});
+}
+
 // The installed game with its sound on the loopback device: the Sounds folder holds a truncated
 // "3" and, for the menu music, the file a case gives.
 class RaceSceneReplacedSoundsTest : public ::testing::Test {
