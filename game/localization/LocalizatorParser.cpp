@@ -456,8 +456,11 @@ bool LocalizatorParser::Parse(LocalizatorDictionary& result) const {
     std::string keyText;
     std::string textCell;
     std::string textText;
+    // The tables share one set of keys: a row's key is looked up once for all languages.
+    const auto keys = std::make_shared<TextKeys>(text_);
     std::string_view key;
     std::uint32_t keyHash = 0;
+    std::uint32_t keyNumber = TextIndex::kMissing;  // of the row's key, once a language cell needs it
 
     const auto readText = [&reader](const CellReader::Cell& read, std::string& cellScratch,
                                     std::string& textScratch) {
@@ -473,7 +476,7 @@ bool LocalizatorParser::Parse(LocalizatorDictionary& result) const {
             if (column >= 2) {
                 const std::string_view language = TrimWhitespace(reader.Text(cell, true, textCell));
                 // The tables keep the table's text and their texts in place where they can.
-                if (!result.TryAdd(language, LocalizatorTable(text_)).second) {
+                if (!result.TryAdd(language, LocalizatorTable(keys)).second) {
                     Log::Error(fmt::format("Localizator Parser error. Duplicated language {} in file {}",
                                            language, name_));
                     error = true;
@@ -483,8 +486,13 @@ bool LocalizatorParser::Parse(LocalizatorDictionary& result) const {
         } else if (column == 1) {
             key = readText(cell, keyCell, keyText);
             keyHash = TextIndex::Hash(key);
+            keys->Prefetch(keyHash);
+            keyNumber = TextIndex::kMissing;
         } else if (column >= 2 && column < headerCells) {
-            columnTables[column]->TryAdd(key, keyHash, readText(cell, textCell, textText));
+            if (keyNumber == TextIndex::kMissing) {
+                keyNumber = keys->FindOrAdd(key, keyHash).first;
+            }
+            columnTables[column]->TryAddText(keyNumber, readText(cell, textCell, textText));
         }
         if (!cell.rowEnd) {
             continue;
@@ -506,13 +514,14 @@ bool LocalizatorParser::Parse(LocalizatorDictionary& result) const {
         }
         if (static_cast<std::size_t>(rowNumber) == kSampleRows) {
             // The rows so far tell about how many the table holds; room for them now spares the
-            // tables' entries and index a dozen rounds of growing and copying. The guess stays
+            // keys, their index and the texts a dozen rounds of growing and copying. The guess stays
             // below one key per 16 bytes, so a table that starts with short rows cannot make the
             // index larger than the table itself.
             const std::size_t expected = kSampleRows * text.size() / reader.Consumed();
-            const std::size_t keys = std::min(expected + expected / 8, text.size() / 16);
+            const std::size_t expectedKeys = std::min(expected + expected / 8, text.size() / 16);
+            keys->Reserve(expectedKeys);
             for (std::size_t j = 2; j < headerCells; ++j) {
-                columnTables[j]->Reserve(keys);
+                columnTables[j]->Reserve(expectedKeys);
             }
         }
         if (cells < 2) {
