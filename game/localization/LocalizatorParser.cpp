@@ -316,10 +316,10 @@ public:
     // (as unescaping would make them). A view of the table, or of `scratch` when built.
     std::string_view Text(const Cell& cell, bool header, std::string& scratch) {
         if (cell.form == Cell::Form::kPlain) {
-            return text_.substr(cell.begin, cell.end - cell.begin);
+            return {text_.data() + cell.begin, cell.end - cell.begin};
         }
         if (cell.form == Cell::Form::kOneSpan && !header) {
-            return text_.substr(cell.begin + 1, cell.end - cell.begin - 2);
+            return {text_.data() + cell.begin + 1, cell.end - cell.begin - 2};
         }
         Build(cell, header, scratch);
         return scratch;
@@ -411,7 +411,8 @@ private:
         return std::string_view::npos;
     }
 
-    void Build(const Cell& cell, bool header, std::string& out) {
+    // Kept out of line, so that reading the many cells in place stays small.
+    [[gnu::noinline]] void Build(const Cell& cell, bool header, std::string& out) {
         out.clear();
         std::size_t done = cell.begin;
         for (const Span& span : spans_) {
