@@ -5,9 +5,11 @@
 
 #include <fmt/format.h>
 #include <unicode/uchar.h>
+#include <unicode/uset.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -42,6 +44,52 @@ bool IsWhitespace(UChar32 c) {
     return u_isUWhiteSpace(c);
 }
 
+// What a byte tells about the character it begins or continues, for the trimming of white space
+// as ICU has it.
+enum class ByteKind : std::uint8_t {
+    kInk,              // begins no white space (a malformed sequence is none)
+    kMaybeWhitespace,  // ASCII white space, or the lead byte of some white space beyond ASCII
+    kContinuation,     // 10xxxxxx
+};
+
+const std::array<ByteKind, 256> kByteKinds = [] {
+    std::array<ByteKind, 256> kinds{};
+    for (int byte = 0; byte < 0x80; ++byte) {
+        kinds[static_cast<std::size_t>(byte)] =
+            IsWhitespace(byte) ? ByteKind::kMaybeWhitespace : ByteKind::kInk;
+    }
+    for (int byte = 0x80; byte < 0xC0; ++byte) {
+        kinds[static_cast<std::size_t>(byte)] = ByteKind::kContinuation;
+    }
+    std::array<bool, 256> leads{};
+    const auto leadOf = [](UChar32 c) {
+        return c < 0x800 ? 0xC0 | (c >> 6) : c < 0x10000 ? 0xE0 | (c >> 12) : 0xF0 | (c >> 18);
+    };
+    UErrorCode status = U_ZERO_ERROR;
+    const USet* whitespace = u_getBinaryPropertySet(UCHAR_WHITE_SPACE, &status);
+    if (U_FAILURE(status)) {
+        leads.fill(true);  // every non-ASCII end is then looked at closely
+    }
+    for (std::int32_t range = 0; U_SUCCESS(status) && range < uset_getRangeCount(whitespace); ++range) {
+        UChar32 first = 0;
+        UChar32 last = 0;
+        UErrorCode itemStatus = U_ZERO_ERROR;
+        uset_getItem(whitespace, range, &first, &last, nullptr, 0, &itemStatus);
+        if (U_FAILURE(itemStatus) || last < 0x80) {
+            continue;
+        }
+        // The lead byte grows with the code point.
+        for (int lead = leadOf(std::max<UChar32>(first, 0x80)); lead <= leadOf(last); ++lead) {
+            leads[static_cast<std::size_t>(lead)] = true;
+        }
+    }
+    for (int byte = 0xC0; byte < 0x100; ++byte) {
+        kinds[static_cast<std::size_t>(byte)] =
+            leads[static_cast<std::size_t>(byte)] ? ByteKind::kMaybeWhitespace : ByteKind::kInk;
+    }
+    return kinds;
+}();
+
 // ICU's UTF-8 macros cast in C style.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wold-style-cast"
@@ -49,15 +97,7 @@ bool IsWhitespace(UChar32 c) {
 // Leading and trailing Unicode white space (the White_Space property: blanks, tabs, the no-break
 // spaces, ...) removed; a malformed UTF-8 sequence is not white space. A line feed is kept: inside a
 // cell it can only be a quoted line break, which the table's own markers keep from trimming.
-std::string_view TrimWhitespace(std::string_view text) {
-    // Most cells begin and end with an ASCII character that is not white space.
-    const auto asciiInk = [](char byte) {
-        const auto c = static_cast<unsigned char>(byte);
-        return c < 0x80 && !IsWhitespace(c);
-    };
-    if (text.empty() || (asciiInk(text.front()) && asciiInk(text.back()))) {
-        return text;
-    }
+std::string_view TrimWhitespaceClosely(std::string_view text) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     std::int32_t start = 0;
     std::int32_t end = static_cast<std::int32_t>(text.size());
@@ -83,6 +123,25 @@ std::string_view TrimWhitespace(std::string_view text) {
 }
 
 #pragma GCC diagnostic pop
+
+// TrimWhitespace for most cells, which begin and end with a character that is plainly not white
+// space: an ASCII one, or one whose lead byte no white space has (Cyrillic, CJK, ...). A character
+// ending the text can only begin at its last byte that is not a continuation byte; when that lead
+// is not one of white space, the character is not white space or not well formed, and neither is
+// trimmed.
+inline std::string_view TrimWhitespace(std::string_view text) {
+    const auto kind = [text](std::size_t at) { return kByteKinds[static_cast<unsigned char>(text[at])]; };
+    if (!text.empty() && kind(0) != ByteKind::kMaybeWhitespace) {
+        std::size_t lead = text.size() - 1;
+        for (int trail = 0; trail < 3 && lead > 0 && kind(lead) == ByteKind::kContinuation; ++trail) {
+            --lead;
+        }
+        if (kind(lead) == ByteKind::kInk) {
+            return text;
+        }
+    }
+    return TrimWhitespaceClosely(text);
+}
 
 // A data cell's text: "[comma]" becomes a comma and "[newline]" a line feed. The cell itself when it
 // holds no marker, else the text built in `scratch`.
@@ -257,10 +316,10 @@ public:
     // (as unescaping would make them). A view of the table, or of `scratch` when built.
     std::string_view Text(const Cell& cell, bool header, std::string& scratch) {
         if (cell.form == Cell::Form::kPlain) {
-            return text_.substr(cell.begin, cell.end - cell.begin);
+            return {text_.data() + cell.begin, cell.end - cell.begin};
         }
         if (cell.form == Cell::Form::kOneSpan && !header) {
-            return text_.substr(cell.begin + 1, cell.end - cell.begin - 2);
+            return {text_.data() + cell.begin + 1, cell.end - cell.begin - 2};
         }
         Build(cell, header, scratch);
         return scratch;
@@ -352,7 +411,8 @@ private:
         return std::string_view::npos;
     }
 
-    void Build(const Cell& cell, bool header, std::string& out) {
+    // Kept out of line, so that reading the many cells in place stays small.
+    [[gnu::noinline]] void Build(const Cell& cell, bool header, std::string& out) {
         out.clear();
         std::size_t done = cell.begin;
         for (const Span& span : spans_) {
@@ -456,8 +516,11 @@ bool LocalizatorParser::Parse(LocalizatorDictionary& result) const {
     std::string keyText;
     std::string textCell;
     std::string textText;
+    // The tables share one set of keys: a row's key is looked up once for all languages.
+    const auto keys = std::make_shared<TextKeys>(text_);
     std::string_view key;
     std::uint32_t keyHash = 0;
+    std::uint32_t keyNumber = TextIndex::kMissing;  // of the row's key, once a language cell needs it
 
     const auto readText = [&reader](const CellReader::Cell& read, std::string& cellScratch,
                                     std::string& textScratch) {
@@ -473,7 +536,7 @@ bool LocalizatorParser::Parse(LocalizatorDictionary& result) const {
             if (column >= 2) {
                 const std::string_view language = TrimWhitespace(reader.Text(cell, true, textCell));
                 // The tables keep the table's text and their texts in place where they can.
-                if (!result.TryAdd(language, LocalizatorTable(text_)).second) {
+                if (!result.TryAdd(language, LocalizatorTable(keys)).second) {
                     Log::Error(fmt::format("Localizator Parser error. Duplicated language {} in file {}",
                                            language, name_));
                     error = true;
@@ -483,8 +546,13 @@ bool LocalizatorParser::Parse(LocalizatorDictionary& result) const {
         } else if (column == 1) {
             key = readText(cell, keyCell, keyText);
             keyHash = TextIndex::Hash(key);
+            keys->Prefetch(keyHash);
+            keyNumber = TextIndex::kMissing;
         } else if (column >= 2 && column < headerCells) {
-            columnTables[column]->TryAdd(key, keyHash, readText(cell, textCell, textText));
+            if (keyNumber == TextIndex::kMissing) {
+                keyNumber = keys->FindOrAdd(key, keyHash).first;
+            }
+            columnTables[column]->TryAddText(keyNumber, readText(cell, textCell, textText));
         }
         if (!cell.rowEnd) {
             continue;
@@ -506,13 +574,14 @@ bool LocalizatorParser::Parse(LocalizatorDictionary& result) const {
         }
         if (static_cast<std::size_t>(rowNumber) == kSampleRows) {
             // The rows so far tell about how many the table holds; room for them now spares the
-            // tables' entries and index a dozen rounds of growing and copying. The guess stays
+            // keys, their index and the texts a dozen rounds of growing and copying. The guess stays
             // below one key per 16 bytes, so a table that starts with short rows cannot make the
             // index larger than the table itself.
             const std::size_t expected = kSampleRows * text.size() / reader.Consumed();
-            const std::size_t keys = std::min(expected + expected / 8, text.size() / 16);
+            const std::size_t expectedKeys = std::min(expected + expected / 8, text.size() / 16);
+            keys->Reserve(expectedKeys);
             for (std::size_t j = 2; j < headerCells; ++j) {
-                columnTables[j]->Reserve(keys);
+                columnTables[j]->Reserve(expectedKeys);
             }
         }
         if (cells < 2) {

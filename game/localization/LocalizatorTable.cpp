@@ -1,19 +1,26 @@
 #include "game/localization/LocalizatorTable.h"
 
 #include <algorithm>
-#include <functional>
-#include <limits>
+#include <numeric>
 #include <stdexcept>
 
 namespace game {
 
+LocalizatorTable::LocalizatorTable(std::shared_ptr<const std::string> source)
+    : keys_(std::make_shared<TextKeys>(source)), store_(std::move(source)) {}
+
+LocalizatorTable::LocalizatorTable(std::shared_ptr<TextKeys> keys)
+    : keys_(std::move(keys)), store_(keys_ ? keys_->source() : nullptr) {}
+
 std::optional<std::string_view> LocalizatorTable::Find(std::string_view key) const {
-    const std::uint32_t entry =
-        index_.Find(key, TextIndex::Hash(key), [this](std::uint32_t number) { return KeyAt(number); });
-    if (entry == TextIndex::kMissing) {
+    if (!keys_) {
         return std::nullopt;
     }
-    return EntryAt(entry).second;
+    const std::uint32_t number = keys_->Find(key, TextIndex::Hash(key));
+    if (number == TextIndex::kMissing || !Has(number)) {
+        return std::nullopt;
+    }
+    return store_.View(texts_[number]);
 }
 
 std::string_view LocalizatorTable::at(std::string_view key) const {
@@ -23,43 +30,49 @@ std::string_view LocalizatorTable::at(std::string_view key) const {
     throw std::out_of_range("no text for key '" + std::string(key) + "'");
 }
 
-LocalizatorTable::LocalizatorTable(std::shared_ptr<const std::string> source) {
-    // Offsets are 32 bits wide; a larger source is copied from like any other text.
-    if (source && source->size() <= std::numeric_limits<std::uint32_t>::max()) {
-        source_ = std::move(source);
+void LocalizatorTable::Reserve(std::size_t keys) {
+    texts_.reserve(keys);
+    if (!keys_) {
+        keys_ = std::make_shared<TextKeys>();
+    }
+    if (keys_.use_count() == 1) {
+        keys_->Reserve(keys);
     }
 }
 
 bool LocalizatorTable::TryAdd(std::string_view key, std::uint32_t keyHash, std::string_view text) {
-    const auto keyOf = [this](std::uint32_t number) { return KeyAt(number); };
-    if (chars_.size() + key.size() + text.size() > std::numeric_limits<std::uint32_t>::max()) {
-        if (index_.Find(key, keyHash, keyOf) != TextIndex::kMissing) {
-            return false;
-        }
-        throw std::length_error("localization table larger than 4 GB");
+    if (!keys_) {
+        keys_ = std::make_shared<TextKeys>();
     }
-    if (index_.FindOrInsert(key, keyHash, static_cast<std::uint32_t>(entries_.size()), keyOf) !=
-        TextIndex::kMissing) {
+    std::uint32_t number = keys_->Find(key, keyHash);
+    if (number != TextIndex::kMissing && Has(number)) {
         return false;
     }
-    const auto [keyOffset, keyInSource] = Keep(key);
-    const auto [textOffset, textInSource] = Keep(text);
-    entries_.push_back({keyOffset, static_cast<std::uint32_t>(key.size()), textOffset,
-                        static_cast<std::uint32_t>(text.size()), keyInSource, textInSource});
+    if (!store_.HasRoom(key.size() + text.size())) {
+        throw std::length_error("localization table larger than 4 GB");
+    }
+    if (number == TextIndex::kMissing) {
+        // The other tables that share the set keep it as it is.
+        if (keys_.use_count() > 1) {
+            keys_ = std::make_shared<TextKeys>(*keys_);
+        }
+        number = keys_->FindOrAdd(key, keyHash).first;
+    }
+    AddText(number, store_.Keep(text));
     return true;
 }
 
-std::pair<std::uint32_t, bool> LocalizatorTable::Keep(std::string_view text) {
-    if (source_) {
-        const std::less_equal<const char*> notAfter;
-        const char* begin = source_->data();
-        if (notAfter(begin, text.data()) && notAfter(text.data() + text.size(), begin + source_->size())) {
-            return {static_cast<std::uint32_t>(text.data() - begin), true};
-        }
+void LocalizatorTable::AddTextOutOfOrder(std::uint32_t key, TextStore::Piece text) {
+    if (inKeyOrder_) {
+        order_.resize(texts_.size());
+        std::iota(order_.begin(), order_.end(), std::uint32_t{0});
+        inKeyOrder_ = false;
     }
-    const auto offset = static_cast<std::uint32_t>(chars_.size());
-    chars_.append(text);
-    return {offset, false};
+    if (key >= texts_.size()) {
+        texts_.resize(std::size_t{key} + 1, kNoText);
+    }
+    texts_[key] = text;
+    order_.push_back(key);
 }
 
 bool operator==(const LocalizatorTable& a, const LocalizatorTable& b) {

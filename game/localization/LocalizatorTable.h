@@ -1,6 +1,8 @@
 #pragma once
 
 #include "game/localization/TextIndex.h"
+#include "game/localization/TextKeys.h"
+#include "game/localization/TextStore.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,19 +17,11 @@
 namespace game {
 
 // The texts of one language: text key -> text, iterated in the order the keys were first added. Keys
-// are compared exactly, byte by byte. A table may keep the text it was read from as its source: keys
-// and texts that stand in the source as they are stay there, and all others live back to back in one
-// buffer of the table's own, so a table of thousands of texts costs a handful of allocations.
+// are compared exactly, byte by byte. The keys live in a set of TextKeys that the language tables
+// read from one table share; a table that adds a key of its own to a shared set takes a copy of the
+// set first. Texts are kept in a TextStore, mostly as views of the text they were read from, so a
+// table of thousands of texts costs a handful of allocations.
 class LocalizatorTable {
-    struct Entry {
-        std::uint32_t keyOffset = 0;
-        std::uint32_t keyLength = 0;
-        std::uint32_t textOffset = 0;
-        std::uint32_t textLength = 0;
-        bool keyInSource = false;  // else in the table's own buffer
-        bool textInSource = false;
-    };
-
 public:
     using value_type = std::pair<std::string_view, std::string_view>;
 
@@ -62,11 +56,14 @@ public:
     LocalizatorTable() = default;
     // A table whose keys and texts are not copied when they are views of `source`.
     explicit LocalizatorTable(std::shared_ptr<const std::string> source);
+    // A table whose keys are those of `keys`, or some of them; its texts are not copied when they
+    // are views of the keys' source.
+    explicit LocalizatorTable(std::shared_ptr<TextKeys> keys);
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    std::size_t size() const { return inKeyOrder_ ? texts_.size() : order_.size(); }
+    bool empty() const { return size() == 0; }
     const_iterator begin() const { return {this, 0}; }
-    const_iterator end() const { return {this, entries_.size()}; }
+    const_iterator end() const { return {this, size()}; }
 
     std::optional<std::string_view> Find(std::string_view key) const;
     bool Contains(std::string_view key) const { return Find(key).has_value(); }
@@ -74,10 +71,7 @@ public:
     std::string_view at(std::string_view key) const;
 
     // Makes room for this many keys.
-    void Reserve(std::size_t keys) {
-        entries_.reserve(keys);
-        index_.Reserve(keys);
-    }
+    void Reserve(std::size_t keys);
 
     // Adds the key with its text when the key is new; an existing key keeps its text and its place.
     // Returns whether it was added.
@@ -86,29 +80,41 @@ public:
     }
     // The same with the key's TextIndex::Hash, for a caller that adds one key to several tables.
     bool TryAdd(std::string_view key, std::uint32_t keyHash, std::string_view text);
+    // The same for the key numbered `key` in the table's TextKeys, for the one who fills that set.
+    bool TryAddText(std::uint32_t key, std::string_view text) {
+        return Has(key) ? false : (AddText(key, store_.Keep(text)), true);
+    }
 
     // Same keys with the same texts in the same order.
     friend bool operator==(const LocalizatorTable& a, const LocalizatorTable& b);
 
 private:
-    value_type EntryAt(std::size_t index) const {
-        const Entry& entry = entries_[index];
-        return {KeyAt(index), Piece(entry.textInSource, entry.textOffset, entry.textLength)};
-    }
-    std::string_view KeyAt(std::size_t index) const {
-        const Entry& entry = entries_[index];
-        return Piece(entry.keyInSource, entry.keyOffset, entry.keyLength);
-    }
-    std::string_view Piece(bool inSource, std::uint32_t offset, std::uint32_t length) const {
-        return std::string_view(inSource ? *source_ : chars_).substr(offset, length);
-    }
-    // Where `text` is kept: its offset in the source when it lies there, else in the own buffer.
-    std::pair<std::uint32_t, bool> Keep(std::string_view text);
+    // Marks the keys of the set that the table has no text for.
+    static constexpr TextStore::Piece kNoText = {UINT32_MAX, UINT32_MAX};
 
-    std::shared_ptr<const std::string> source_;
-    std::string chars_;
-    std::vector<Entry> entries_;
-    TextIndex index_;
+    value_type EntryAt(std::size_t index) const {
+        const std::uint32_t key = inKeyOrder_ ? static_cast<std::uint32_t>(index) : order_[index];
+        return {(*keys_)[key], store_.View(texts_[key])};
+    }
+    bool Has(std::uint32_t key) const {
+        return key < texts_.size() &&
+               !(texts_[key].offset == kNoText.offset && texts_[key].length == kNoText.length);
+    }
+    void AddText(std::uint32_t key, TextStore::Piece text) {
+        if (inKeyOrder_ && key == texts_.size()) {
+            texts_.push_back(text);
+            return;
+        }
+        AddTextOutOfOrder(key, text);
+    }
+    void AddTextOutOfOrder(std::uint32_t key, TextStore::Piece text);
+
+    std::shared_ptr<TextKeys> keys_;       // null until the first key
+    TextStore store_;                      // the texts
+    std::vector<TextStore::Piece> texts_;  // by key number, kNoText where the table has none
+    // The key numbers in the order they were added, once that is not 0, 1, 2, ... with no gaps.
+    std::vector<std::uint32_t> order_;
+    bool inKeyOrder_ = true;
 };
 
 }  // namespace game

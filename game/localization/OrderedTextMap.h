@@ -53,7 +53,9 @@ public:
     }
 
     // Same entries in the same order.
-    friend bool operator==(const OrderedTextMap& a, const OrderedTextMap& b) { return a.entries_ == b.entries_; }
+    friend bool operator==(const OrderedTextMap& a, const OrderedTextMap& b) {
+        return a.entries_ == b.entries_;
+    }
 
 private:
     struct KeyOf {

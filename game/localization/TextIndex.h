@@ -62,6 +62,13 @@ public:
         return kMissing;
     }
 
+    // Starts loading the slot where a walk for `hash` begins.
+    void Prefetch(std::uint32_t hash) const {
+        if (!slots_.empty()) {
+            __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+        }
+    }
+
     // Makes room for this many entries without growing again.
     void Reserve(std::size_t entries) {
         std::size_t size = slots_.empty() ? 16 : slots_.size();

@@ -20,7 +20,9 @@ LocalizatorTable Table(const Pairs& pairs) {
     return table;
 }
 
-Pairs Entries(const LocalizatorTable& table) { return {table.begin(), table.end()}; }
+Pairs Entries(const LocalizatorTable& table) {
+    return {table.begin(), table.end()};
+}
 
 std::vector<std::string> Languages(const LocalizatorDictionary& dictionary) {
     std::vector<std::string> names;
@@ -71,10 +73,11 @@ TEST(OrderedTextMap, KeepsFirstAddedOrderAndValue) {
 }
 
 TEST(DictionaryBuilder, TablesMergeKeysFirstArgumentWins) {
-    const LocalizatorTable merged = DictionaryBuilder::ConcatDictionary(Table({{"b", "B1"}, {"a", "A1"}}),
-                                                                        Table({{"c", "C2"}, {"a", "A2"}, {"d", "D2"}}));
+    const LocalizatorTable merged = DictionaryBuilder::ConcatDictionary(
+        Table({{"b", "B1"}, {"a", "A1"}}), Table({{"c", "C2"}, {"a", "A2"}, {"d", "D2"}}));
     EXPECT_EQ(Entries(merged), (Pairs{{"b", "B1"}, {"a", "A1"}, {"c", "C2"}, {"d", "D2"}}));
-    EXPECT_EQ(Entries(DictionaryBuilder::ConcatDictionary(LocalizatorTable(), Table({{"x", ""}}))), (Pairs{{"x", ""}}));
+    EXPECT_EQ(Entries(DictionaryBuilder::ConcatDictionary(LocalizatorTable(), Table({{"x", ""}}))),
+              (Pairs{{"x", ""}}));
 }
 
 TEST(DictionaryBuilder, DictionariesMergeLanguagesInFirstAppearanceOrder) {
@@ -104,7 +107,8 @@ TEST(DictionaryBuilder, FoldingTablesInOrderKeepsTheEarliestText) {
         merged = DictionaryBuilder::ConcatDictionary(merged, table);
     }
     EXPECT_EQ(Languages(merged), (std::vector<std::string>{"English", "Russian"}));
-    EXPECT_EQ(Entries(merged.at("English")), (Pairs{{"Menu.Level", "Level {0}"}, {"GameOver.Nickname", "You"}}));
+    EXPECT_EQ(Entries(merged.at("English")),
+              (Pairs{{"Menu.Level", "Level {0}"}, {"GameOver.Nickname", "You"}}));
 }
 
 }  // namespace
