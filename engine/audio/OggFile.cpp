@@ -1,5 +1,4 @@
 #include "engine/audio/OggFile.h"
-#include "engine/util/StreamBytes.h"
 
 #include <fmt/format.h>
 #include <ogg/ogg.h>
@@ -14,6 +13,8 @@
 #include <stdexcept>
 #include <system_error>
 #include <vector>
+
+#include "engine/util/StreamBytes.h"
 
 namespace engine {
 

@@ -1,5 +1,4 @@
 #include "engine/audio/WavFile.h"
-#include "engine/util/StreamBytes.h"
 
 #include <fmt/format.h>
 
@@ -11,6 +10,8 @@
 #include <optional>
 #include <system_error>
 #include <vector>
+
+#include "engine/util/StreamBytes.h"
 
 namespace engine {
 
