@@ -544,8 +544,12 @@ std::string PreferenceStore::ReadStore() {
         // costs a second sync of the file's metadata on ext4.
         const char* synchronous =
             durability_ == Durability::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
+        // This connection binds only integers, reals and text, so the value column's type check can
+        // never fail for it; SQLite builds a temporary table for that IN list at every write. The
+        // schema keeps the check for any other writer of the file.
         if (!Exec(db_, "PRAGMA journal_mode=WAL", error) || !Exec(db_, synchronous, error) ||
-            !Exec(db_, "PRAGMA wal_autocheckpoint=100", error)) {
+            !Exec(db_, "PRAGMA wal_autocheckpoint=100", error) ||
+            !Exec(db_, "PRAGMA ignore_check_constraints=ON", error)) {
             return damage(error);
         }
         int persistJournal = 1;

@@ -223,6 +223,34 @@ TEST_F(PreferenceStoreTest, NanIsRefusedAndDoesNotBlockLaterFlushes) {
     EXPECT_TRUE(store.Flush());
 }
 
+// The store skips the value column's type check for its own writes, which only bind integers, reals
+// and text; the file still refuses any other type from another program.
+TEST_F(PreferenceStoreTest, AnotherWriterCannotStoreAValueOfAnotherType) {
+    {
+        PreferenceStore store(file_);
+        store.SetInt("i", 7);
+        store.SetFloat("f", 0.5f);
+        store.SetString("s", "text");
+        ASSERT_TRUE(store.Flush());
+
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, "INSERT INTO prefs(key, value) VALUES('b', x'00')", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_CONSTRAINT);
+        EXPECT_EQ(sqlite3_extended_errcode(other), SQLITE_CONSTRAINT_CHECK);
+        sqlite3_close(other);
+
+        store.SetInt("i", 8);
+        ASSERT_TRUE(store.Flush());
+    }
+    const PreferenceStore reread(file_);
+    EXPECT_EQ(reread.GetInt("i"), 8);
+    EXPECT_EQ(reread.GetFloat("f"), 0.5f);
+    EXPECT_EQ(reread.GetString("s"), "text");
+    EXPECT_FALSE(reread.HasKey("b"));
+}
+
 TEST_F(PreferenceStoreTest, ObserversSeeEveryWriteUntilRemoved) {
     PreferenceStore store(file_);
     std::vector<std::string> seen;
