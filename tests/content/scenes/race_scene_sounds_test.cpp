@@ -98,25 +98,38 @@ TEST_F(RaceSceneSoundsTest, TheCountdownTonesAreReplacedByTheFilesInTheSoundsFol
 
 // A data folder that lacks the "GO" sound: the race scene's asset gives the tone that stands in (880 Hz
 // for 0.6 s), and the missing file is named once, however many races load the scene.
-TEST(RaceSceneCountdownTest, AMissingCountdownFileIsReplacedByTheAssetsTone) {
+class RaceSceneCountdownTest : public ::testing::Test {
+protected:
+    // The build's data folder without the "GO" sound: every entry linked but Audio/start0.wav.
+    RaceSceneCountdownTest() {
+        const std::filesystem::path built(DRAGRACE_DATA_DIR);
+        std::filesystem::create_directories(dir / "data" / "Audio");
+        for (const auto& entry : std::filesystem::directory_iterator(built)) {
+            if (entry.path().filename() != "Audio") {
+                std::filesystem::create_symlink(entry.path(), dir / "data" / entry.path().filename());
+            }
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(built / "Audio")) {
+            if (entry.path().filename() != "start0.wav") {
+                std::filesystem::create_symlink(entry.path(),
+                                                dir / "data" / "Audio" / entry.path().filename());
+            }
+        }
+        engine::Resources::SetDataFolder(dir / "data");
+        engine::ResetDevice();
+        engine::SetDevicePreferencesPath(dir / "prefs.sqlite");
+        game::GameSettings::m_Instance().LoadSettings();
+    }
+    ~RaceSceneCountdownTest() override {
+        engine::SetDevicePreferencesPath({});
+        engine::Resources::SetDataFolder({});
+    }
+
     engine::CaptureLogSink log;
     engine::testing::TempDir dir;
-    const std::filesystem::path built(DRAGRACE_DATA_DIR);
-    std::filesystem::create_directories(dir / "data" / "Audio");
-    for (const auto& entry : std::filesystem::directory_iterator(built)) {
-        if (entry.path().filename() != "Audio") {
-            std::filesystem::create_symlink(entry.path(), dir / "data" / entry.path().filename());
-        }
-    }
-    for (const auto& entry : std::filesystem::directory_iterator(built / "Audio")) {
-        if (entry.path().filename() != "start0.wav") {
-            std::filesystem::create_symlink(entry.path(), dir / "data" / "Audio" / entry.path().filename());
-        }
-    }
-    engine::Resources::SetDataFolder(dir / "data");
-    engine::ResetDevice();
-    engine::SetDevicePreferencesPath(dir / "prefs.sqlite");
-    game::GameSettings::m_Instance().LoadSettings();
+};
+
+TEST_F(RaceSceneCountdownTest, AMissingCountdownFileIsReplacedByTheAssetsTone) {
     {
         ::host::GameHost host;
         for (int race = 0; race < 2; ++race) {
@@ -133,8 +146,6 @@ TEST(RaceSceneCountdownTest, AMissingCountdownFileIsReplacedByTheAssetsTone) {
         }
     }
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "Audio/start0.wav: no such sound file"), 1);
-    engine::SetDevicePreferencesPath({});
-    engine::Resources::SetDataFolder({});
 }
 
 // The installed game with its sound on the loopback device: the Sounds folder holds a truncated
